@@ -1,0 +1,73 @@
+// RAII over libxml2 documents and element subtrees, with safe parsing and errors as values.
+// A Document owns its xmlDoc; an OwnedElement owns a detached subtree; Element is a non-owning handle
+// into either. Parsing never touches the network, never substitutes entities and never loads a DTD.
+#pragma once
+
+#include "xml/element.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct _xmlDoc;
+
+namespace vorlex::xml {
+
+// Where and why a parse failed. file is the path given (or the name for memory input).
+struct ParseError
+{
+    QString file;
+    int line = 0;
+    int column = 0;
+    QString message;
+    // "file:line:column: message"
+    QString toString() const;
+};
+
+struct ParseOptions
+{
+    // Drop comments and processing instructions while parsing (their neighbouring texts merge).
+    bool dropCommentsAndPIs = false;
+    // Strip whitespace-only text nodes (never used for user files: element-tree semantics keep them).
+    bool dropBlankText = false;
+    // Upper bound on the size of the input in bytes; larger input is refused with an error. 0 = no limit.
+    qint64 maxBytes = 0;
+};
+
+class Document final
+{
+public:
+    Document();  // empty document without root
+    ~Document();
+    Document(Document &&other) noexcept;
+    Document &operator=(Document &&other) noexcept;
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    // A new document whose root is a new element named rootTag.
+    static Document withRoot(const QString &rootTag);
+    // Takes a detached subtree as root of a new document.
+    static Document fromElement(OwnedElement root);
+
+    static std::optional<Document> parseFile(const QString &path, ParseError *error = nullptr,
+                                             const ParseOptions &options = {});
+    static std::optional<Document> parseMemory(const QByteArray &data, const QString &name,
+                                               ParseError *error = nullptr, const ParseOptions &options = {});
+
+    bool isNull() const { return m_doc == nullptr; }
+    Element root() const;
+    // Replaces the root element (the old one is freed).
+    void setRoot(OwnedElement root);
+    // Deep copy of the whole document.
+    Document clone() const;
+
+    _xmlDoc *raw() const { return m_doc; }
+
+private:
+    explicit Document(_xmlDoc *doc);
+    _xmlDoc *m_doc = nullptr;
+};
+
+} // namespace vorlex::xml

@@ -1,0 +1,703 @@
+#include "xml/element.h"
+
+#include "xml/libxml_support.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlex::xml {
+
+using namespace detail;
+
+namespace {
+
+inline bool isElementNode(const xmlNode *n)
+{
+    return n->type == XML_ELEMENT_NODE;
+}
+
+inline bool isTextNode(const xmlNode *n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
+// Concatenated content of the text nodes from first up to (not including) the next element.
+QString textRun(const xmlNode *first)
+{
+    const xmlNode *single = nullptr;
+    int count = 0;
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content && n->content[0]) {
+            single = n;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return QString();
+    if (count == 1)
+        return QString::fromUtf8(cc(single->content));
+    QByteArray bytes;
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content)
+            bytes.append(cc(n->content));
+    }
+    return QString::fromUtf8(bytes);
+}
+
+bool hasTextRun(const xmlNode *first)
+{
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content && n->content[0])
+            return true;
+    }
+    return false;
+}
+
+// Unlinks and frees the text nodes from first up to the next element (comments and other nodes stay).
+void removeTextRun(xmlNode *first)
+{
+    xmlNode *n = first;
+    while (n && !isElementNode(n)) {
+        xmlNode *next = n->next;
+        if (isTextNode(n)) {
+            if (n->parent) {
+                xmlUnlinkNode(n);
+            } else {
+                // Part of a detached element's tail chain.
+                if (n->prev)
+                    n->prev->next = n->next;
+                if (n->next)
+                    n->next->prev = n->prev;
+                n->prev = n->next = nullptr;
+            }
+            xmlFreeNode(n);
+        }
+        n = next;
+    }
+}
+
+void linkBefore(xmlNode *ref, xmlNode *n)
+{
+    n->parent = ref->parent;
+    n->prev = ref->prev;
+    n->next = ref;
+    if (ref->prev)
+        ref->prev->next = n;
+    else if (ref->parent)
+        ref->parent->children = n;
+    ref->prev = n;
+}
+
+void linkAfter(xmlNode *ref, xmlNode *n)
+{
+    n->parent = ref->parent;
+    n->prev = ref;
+    n->next = ref->next;
+    if (ref->next)
+        ref->next->prev = n;
+    else if (ref->parent)
+        ref->parent->last = n;
+    ref->next = n;
+}
+
+void linkLast(xmlNode *parent, xmlNode *n)
+{
+    n->parent = parent;
+    n->next = nullptr;
+    n->prev = parent->last;
+    if (parent->last)
+        parent->last->next = n;
+    else
+        parent->children = n;
+    parent->last = n;
+}
+
+xmlNode *newText(xmlDoc *doc, const QString &text)
+{
+    const QByteArray bytes = toXmlUtf8(text);
+    return xmlNewDocTextLen(doc, xc(bytes), static_cast<int>(bytes.size()));
+}
+
+// Collects ns pointers of the subtree that are not declared inside it and redeclares them on its root,
+// so that a detached subtree stays valid after the document it came from is freed.
+void makeNamespacesSelfContained(xmlNode *root)
+{
+    bool anyNs = false;
+    std::vector<const xmlNs *> declared;
+    for (xmlNode *n = root; n;) {
+        if (isElementNode(n)) {
+            for (xmlNs *d = n->nsDef; d; d = d->next)
+                declared.push_back(d);
+            if (n->ns)
+                anyNs = true;
+            for (xmlAttr *a = n->properties; a; a = a->next)
+                if (a->ns)
+                    anyNs = true;
+        }
+        if (n->children && isElementNode(n)) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != root && !n->next)
+            n = n->parent;
+        if (!n || n == root)
+            break;
+        n = n->next;
+    }
+    if (!anyNs)
+        return;
+    std::vector<std::pair<const xmlNs *, xmlNs *>> mapped;
+    auto remap = [&](xmlNs *ns) -> xmlNs * {
+        if (std::find(declared.begin(), declared.end(), ns) != declared.end())
+            return ns;
+        for (const auto &m : mapped)
+            if (m.first == ns)
+                return m.second;
+        xmlNs *replacement = nullptr;
+        if (ns->prefix && xmlStrEqual(ns->prefix, xc("xml"))) {
+            // Creates the predefined xml binding on this element when it belongs to no document.
+            replacement = xmlSearchNs(nullptr, root, xc("xml"));
+        } else {
+            replacement = xmlNewNs(root, ns->href, ns->prefix);
+            // The prefix is already bound on the root: reuse a binding of the same URI or generate a prefix.
+            for (xmlNs *d = root->nsDef; d && !replacement; d = d->next)
+                if (xmlStrEqual(d->href, ns->href) && d->prefix)
+                    replacement = d;
+            for (int i = 0; !replacement && i < 10000; ++i) {
+                const QByteArray generated = "ns" + QByteArray::number(i);
+                replacement = xmlNewNs(root, ns->href, xc(generated));
+            }
+        }
+        if (!replacement)
+            return ns;
+        mapped.emplace_back(ns, replacement);
+        declared.push_back(replacement);
+        return replacement;
+    };
+    for (xmlNode *n = root; n;) {
+        if (isElementNode(n)) {
+            if (n->ns)
+                n->ns = remap(n->ns);
+            for (xmlAttr *a = n->properties; a; a = a->next)
+                if (a->ns)
+                    a->ns = remap(a->ns);
+        }
+        if (n->children && isElementNode(n)) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != root && !n->next)
+            n = n->parent;
+        if (!n || n == root)
+            break;
+        n = n->next;
+    }
+}
+
+// The tail chain of a detached element: its text nodes linked as next siblings without parent.
+std::vector<xmlNode *> takeTailChain(xmlNode *n)
+{
+    std::vector<xmlNode *> tail;
+    for (xmlNode *t = n->next; t; t = t->next)
+        tail.push_back(t);
+    n->next = nullptr;
+    for (xmlNode *t : tail)
+        t->prev = t->next = nullptr;
+    return tail;
+}
+
+void setChainDoc(xmlNode *n, const std::vector<xmlNode *> &tail, xmlDoc *doc)
+{
+    if (n->doc != doc)
+        xmlSetTreeDoc(n, doc);
+    for (xmlNode *t : tail)
+        t->doc = doc;
+}
+
+// Links a detached element (with its tail chain) before ref, or as last child of parent when ref is null.
+Element linkOwned(xmlNode *parent, xmlNode *ref, OwnedElement child)
+{
+    xmlNode *n = child.release();
+    if (!n)
+        return Element();
+    std::vector<xmlNode *> tail = takeTailChain(n);
+    setChainDoc(n, tail, parent->doc);
+    if (ref)
+        linkBefore(ref, n);
+    else
+        linkLast(parent, n);
+    xmlNode *after = n;
+    for (xmlNode *t : tail) {
+        linkAfter(after, t);
+        after = t;
+    }
+    return Element(n);
+}
+
+bool attrNameMatches(const xmlAttr *a, const QByteArray &name)
+{
+    if (xmlStrEqual(a->name, xc(name)))
+        return true;
+    if (a->ns && a->ns->prefix) {
+        const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
+        return name.size() > plen && name.at(plen) == ':' && name.startsWith(cc(a->ns->prefix)) &&
+               xmlStrEqual(a->name, xc(name.constData() + plen + 1));
+    }
+    return false;
+}
+
+xmlAttr *findAttr(const xmlNode *node, const QString &name)
+{
+    if (!node || !isElementNode(node))
+        return nullptr;
+    const QByteArray key = name.toUtf8();
+    for (xmlAttr *a = node->properties; a; a = a->next)
+        if (attrNameMatches(a, key))
+            return a;
+    return nullptr;
+}
+
+QString attrValue(const xmlAttr *a)
+{
+    if (!a->children)
+        return QStringLiteral("");
+    if (!a->children->next && a->children->type == XML_TEXT_NODE)
+        return QString::fromUtf8(cc(a->children->content));
+    XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
+    return v ? toQString(v.get()) : QStringLiteral("");
+}
+
+QString qualifiedName(const xmlChar *prefix, const xmlChar *name)
+{
+    if (prefix)
+        return toQString(prefix) + u':' + toQString(name);
+    return toQString(name);
+}
+
+void collectText(const xmlNode *node, QStringList &out)
+{
+    if (hasTextRun(node->children))
+        out.append(textRun(node->children));
+    for (const xmlNode *c = node->children; c; c = c->next) {
+        if (!isElementNode(c))
+            continue;
+        collectText(c, out);
+        if (hasTextRun(c->next))
+            out.append(textRun(c->next));
+    }
+}
+
+} // namespace
+
+QString Element::tag() const
+{
+    return m_node ? toQString(m_node->name) : QString();
+}
+
+QString Element::qualifiedTag() const
+{
+    if (!m_node)
+        return QString();
+    return qualifiedName(m_node->ns ? m_node->ns->prefix : nullptr, m_node->name);
+}
+
+QString Element::namespaceUri() const
+{
+    return (m_node && m_node->ns) ? toQString(m_node->ns->href) : QString();
+}
+
+bool Element::hasTag(const char *latin1Tag) const
+{
+    return m_node && xmlStrEqual(m_node->name, xc(latin1Tag));
+}
+
+void Element::setTag(const QString &tag)
+{
+    if (m_node)
+        xmlNodeSetName(m_node, xc(toXmlUtf8(tag)));
+}
+
+bool Element::hasAttribute(const QString &name) const
+{
+    return findAttr(m_node, name) != nullptr;
+}
+
+QString Element::attribute(const QString &name, const QString &defaultValue) const
+{
+    const xmlAttr *a = findAttr(m_node, name);
+    return a ? attrValue(a) : defaultValue;
+}
+
+std::optional<QString> Element::attributeIfPresent(const QString &name) const
+{
+    const xmlAttr *a = findAttr(m_node, name);
+    if (!a)
+        return std::nullopt;
+    return attrValue(a);
+}
+
+void Element::setAttribute(const QString &name, const QString &value)
+{
+    if (!m_node)
+        return;
+    const QByteArray v = toXmlUtf8(value);
+    if (xmlAttr *a = findAttr(m_node, name)) {
+        xmlSetNsProp(m_node, a->ns, a->name, xc(v));
+        return;
+    }
+    xmlSetProp(m_node, xc(toXmlUtf8(name)), xc(v));
+}
+
+void Element::removeAttribute(const QString &name)
+{
+    if (xmlAttr *a = findAttr(m_node, name))
+        xmlRemoveProp(a);
+}
+
+QList<std::pair<QString, QString>> Element::attributes() const
+{
+    QList<std::pair<QString, QString>> out;
+    if (!m_node)
+        return out;
+    for (const xmlAttr *a = m_node->properties; a; a = a->next)
+        out.append({qualifiedName(a->ns ? a->ns->prefix : nullptr, a->name), attrValue(a)});
+    return out;
+}
+
+QString Element::attributeNS(const QString &namespaceUri, const QString &name) const
+{
+    if (!m_node)
+        return QString();
+    const QByteArray uri = namespaceUri.toUtf8();
+    const QByteArray local = name.toUtf8();
+    for (const xmlAttr *a = m_node->properties; a; a = a->next) {
+        if (a->ns && xmlStrEqual(a->ns->href, xc(uri)) && xmlStrEqual(a->name, xc(local)))
+            return attrValue(a);
+    }
+    return QString();
+}
+
+QString Element::text() const
+{
+    return m_node ? textRun(m_node->children) : QString();
+}
+
+bool Element::hasText() const
+{
+    return m_node && hasTextRun(m_node->children);
+}
+
+void Element::setText(const QString &text)
+{
+    if (!m_node)
+        return;
+    removeTextRun(m_node->children);
+    if (text.isEmpty())
+        return;
+    xmlNode *t = newText(m_node->doc, text);
+    if (m_node->children)
+        linkBefore(m_node->children, t);
+    else
+        linkLast(m_node, t);
+}
+
+QString Element::tail() const
+{
+    return m_node ? textRun(m_node->next) : QString();
+}
+
+void Element::setTail(const QString &tail)
+{
+    if (!m_node)
+        return;
+    removeTextRun(m_node->next);
+    if (tail.isEmpty())
+        return;
+    xmlNode *t = newText(m_node->doc, tail);
+    if (m_node->parent) {
+        linkAfter(m_node, t);
+    } else {
+        // Detached: the tail travels as an unparented chain after the element.
+        t->prev = m_node;
+        t->next = m_node->next;
+        if (m_node->next)
+            m_node->next->prev = t;
+        m_node->next = t;
+    }
+}
+
+QStringList Element::itertext() const
+{
+    QStringList out;
+    if (m_node)
+        collectText(m_node, out);
+    return out;
+}
+
+QString Element::allText(const QString &separator) const
+{
+    return itertext().join(separator);
+}
+
+bool Element::isBlank() const
+{
+    if (!m_node)
+        return true;
+    // Joining with spaces adds only spaces, so testing each piece is the same test.
+    for (const QString &piece : itertext()) {
+        for (QChar c : piece)
+            if (c != u' ')
+                return false;
+    }
+    return true;
+}
+
+bool Element::isBlankIgnoringAllWhitespace() const
+{
+    if (!m_node)
+        return true;
+    for (const QString &piece : itertext()) {
+        for (QChar c : piece)
+            if (!c.isSpace())
+                return false;
+    }
+    return true;
+}
+
+Element Element::parent() const
+{
+    if (!m_node || !m_node->parent || !isElementNode(m_node->parent))
+        return Element();
+    return Element(m_node->parent);
+}
+
+int Element::childCount() const
+{
+    int count = 0;
+    if (m_node)
+        for (const xmlNode *c = m_node->children; c; c = c->next)
+            count += isElementNode(c) ? 1 : 0;
+    return count;
+}
+
+Element Element::child(int index) const
+{
+    if (!m_node || index < 0)
+        return Element();
+    for (xmlNode *c = m_node->children; c; c = c->next) {
+        if (isElementNode(c) && index-- == 0)
+            return Element(c);
+    }
+    return Element();
+}
+
+std::vector<Element> Element::children() const
+{
+    std::vector<Element> out;
+    if (m_node)
+        for (xmlNode *c = m_node->children; c; c = c->next)
+            if (isElementNode(c))
+                out.emplace_back(c);
+    return out;
+}
+
+std::vector<Element> Element::children(const QString &tag) const
+{
+    std::vector<Element> out;
+    if (!m_node)
+        return out;
+    const QByteArray t = tag.toUtf8();
+    for (xmlNode *c = m_node->children; c; c = c->next)
+        if (isElementNode(c) && xmlStrEqual(c->name, xc(t)))
+            out.emplace_back(c);
+    return out;
+}
+
+Element Element::firstChild(const QString &tag) const
+{
+    if (!m_node)
+        return Element();
+    const QByteArray t = tag.toUtf8();
+    for (xmlNode *c = m_node->children; c; c = c->next)
+        if (isElementNode(c) && xmlStrEqual(c->name, xc(t)))
+            return Element(c);
+    return Element();
+}
+
+Element Element::firstChild() const
+{
+    return child(0);
+}
+
+Element Element::nextSibling() const
+{
+    if (!m_node || !m_node->parent)
+        return Element();
+    for (xmlNode *c = m_node->next; c; c = c->next)
+        if (isElementNode(c))
+            return Element(c);
+    return Element();
+}
+
+Element Element::previousSibling() const
+{
+    if (!m_node || !m_node->parent)
+        return Element();
+    for (xmlNode *c = m_node->prev; c; c = c->prev)
+        if (isElementNode(c))
+            return Element(c);
+    return Element();
+}
+
+int Element::indexInParent() const
+{
+    if (!m_node || !m_node->parent || !isElementNode(m_node->parent))
+        return -1;
+    int index = 0;
+    for (xmlNode *c = m_node->prev; c; c = c->prev)
+        index += isElementNode(c) ? 1 : 0;
+    return index;
+}
+
+std::vector<Element> Element::iter(const QString &tag) const
+{
+    std::vector<Element> out;
+    if (!m_node)
+        return out;
+    const QByteArray t = tag.toUtf8();
+    const bool all = tag.isEmpty();
+    xmlNode *n = m_node;
+    while (n) {
+        if (all || xmlStrEqual(n->name, xc(t)))
+            out.emplace_back(n);
+        xmlNode *c = n->children;
+        while (c && !isElementNode(c))
+            c = c->next;
+        if (c) {
+            n = c;
+            continue;
+        }
+        // Next element in document order, without leaving the subtree.
+        while (n && n != m_node) {
+            xmlNode *s = n->next;
+            while (s && !isElementNode(s))
+                s = s->next;
+            if (s) {
+                n = s;
+                break;
+            }
+            n = n->parent;
+        }
+        if (n == m_node)
+            break;
+    }
+    return out;
+}
+
+Element Element::append(OwnedElement child)
+{
+    if (!m_node)
+        return Element();
+    return linkOwned(m_node, nullptr, std::move(child));
+}
+
+Element Element::insert(int index, OwnedElement child)
+{
+    if (!m_node)
+        return Element();
+    return linkOwned(m_node, this->child(std::max(index, 0)).raw(), std::move(child));
+}
+
+Element Element::appendNew(const QString &tag)
+{
+    if (!m_node)
+        return Element();
+    xmlNode *n = xmlNewDocNode(m_node->doc, nullptr, xc(toXmlUtf8(tag)), nullptr);
+    linkLast(m_node, n);
+    return Element(n);
+}
+
+OwnedElement Element::take(int index)
+{
+    return take(child(index));
+}
+
+OwnedElement Element::take(Element child)
+{
+    xmlNode *c = child.raw();
+    if (!m_node || !c || c->parent != m_node)
+        return OwnedElement();
+    std::vector<xmlNode *> tail;
+    for (xmlNode *t = c->next; t && !isElementNode(t); t = t->next)
+        if (isTextNode(t))
+            tail.push_back(t);
+    for (xmlNode *t : tail)
+        xmlUnlinkNode(t);
+    xmlUnlinkNode(c);
+    makeNamespacesSelfContained(c);
+    setChainDoc(c, tail, nullptr);
+    xmlNode *after = c;
+    for (xmlNode *t : tail) {
+        t->prev = after;
+        after->next = t;
+        after = t;
+    }
+    return OwnedElement(c);
+}
+
+void Element::remove(Element child)
+{
+    OwnedElement gone = take(child);
+}
+
+OwnedElement Element::replace(Element child, OwnedElement replacement)
+{
+    xmlNode *c = child.raw();
+    if (!m_node || !c || c->parent != m_node)
+        return OwnedElement();
+    linkOwned(m_node, c, std::move(replacement));
+    return take(child);
+}
+
+OwnedElement Element::copy() const
+{
+    if (!m_node)
+        return OwnedElement();
+    // Copying into no document makes every namespace the copy uses declared inside the copy.
+    return OwnedElement(xmlDocCopyNode(m_node, nullptr, 1));
+}
+
+QString Element::nodePath() const
+{
+    if (!m_node)
+        return QString();
+    XmlCharPtr path(xmlGetNodePath(m_node));
+    return toQString(path.get());
+}
+
+OwnedElement::~OwnedElement()
+{
+    if (!m_node)
+        return;
+    for (xmlNode *t : takeTailChain(m_node))
+        xmlFreeNode(t);
+    xmlFreeNode(m_node);
+}
+
+OwnedElement &OwnedElement::operator=(OwnedElement &&other) noexcept
+{
+    if (this != &other) {
+        OwnedElement old(std::exchange(m_node, std::exchange(other.m_node, nullptr)));
+    }
+    return *this;
+}
+
+OwnedElement OwnedElement::create(const QString &tag)
+{
+    ensureInitialised();
+    return OwnedElement(xmlNewDocNode(nullptr, nullptr, xc(toXmlUtf8(tag)), nullptr));
+}
+
+} // namespace vorlex::xml

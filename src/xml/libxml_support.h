@@ -1,0 +1,83 @@
+// Internal to src/xml: process-wide libxml2 set-up, the scoped error collector, RAII deleters and the
+// one place where QString meets UTF-8 xmlChar. Not installed for other modules.
+#pragma once
+
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace vorlex::xml::detail {
+
+// Initialises libxml2 once per process: parser globals, an external entity loader that refuses every
+// address (so no file or network resource named by a document is ever read) and silent default handlers.
+void ensureInitialised();
+
+// Collects libxml2 errors raised on this thread while alive and restores the previous handlers after.
+// libxml2 2.9 has no per-parser handler, so every call that may report goes through one of these.
+class ErrorGuard final
+{
+public:
+    ErrorGuard();
+    ~ErrorGuard();
+    ErrorGuard(const ErrorGuard &) = delete;
+    ErrorGuard &operator=(const ErrorGuard &) = delete;
+
+    bool hasError() const { return m_hasError; }
+    int line() const { return m_line; }
+    int column() const { return m_column; }
+    const QString &message() const { return m_message; }
+
+private:
+    static void structuredHandler(void *userData, xmlErrorPtr error);
+    static void genericHandler(void *userData, const char *msg, ...);
+
+    xmlStructuredErrorFunc m_oldStructured = nullptr;
+    void *m_oldStructuredContext = nullptr;
+    xmlGenericErrorFunc m_oldGeneric = nullptr;
+    void *m_oldGenericContext = nullptr;
+    bool m_hasError = false;
+    int m_line = 0;
+    int m_column = 0;
+    QString m_message;
+};
+
+struct XmlCharDeleter
+{
+    void operator()(xmlChar *p) const { xmlFree(p); }
+};
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
+
+inline const xmlChar *xc(const char *s)
+{
+    return reinterpret_cast<const xmlChar *>(s);
+}
+inline const xmlChar *xc(const QByteArray &s)
+{
+    return reinterpret_cast<const xmlChar *>(s.constData());
+}
+inline const char *cc(const xmlChar *s)
+{
+    return reinterpret_cast<const char *>(s);
+}
+
+inline QString toQString(const xmlChar *s)
+{
+    return s ? QString::fromUtf8(cc(s)) : QString();
+}
+
+// UTF-8 for libxml2, without the characters XML 1.0 does not allow (C0 controls other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF, unpaired surrogates): a tree never holds what no parser reads back.
+QByteArray toXmlUtf8(const QString &s);
+
+// True for the characters XML 1.0 allows in a document.
+inline bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace vorlex::xml::detail

@@ -1,0 +1,391 @@
+#include "xml/serializer.h"
+
+#include "xml/libxml_support.h"
+
+#include <libxml/tree.h>
+
+#include <QIODevice>
+
+#include <cstring>
+#include <vector>
+
+namespace vorlex::xml {
+
+using namespace detail;
+
+namespace {
+
+inline bool isElementNode(const xmlNode *n)
+{
+    return n->type == XML_ELEMENT_NODE;
+}
+
+inline bool isTextNode(const xmlNode *n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
+inline bool isXmlPrefix(const xmlChar *prefix)
+{
+    return prefix && xmlStrEqual(prefix, xc("xml"));
+}
+
+void escapeText(QByteArray &out, const xmlChar *s)
+{
+    if (!s)
+        return;
+    const char *p = cc(s);
+    const char *run = p;
+    for (; *p; ++p) {
+        const char *rep = nullptr;
+        switch (*p) {
+        case '&':
+            rep = "&amp;";
+            break;
+        case '<':
+            rep = "&lt;";
+            break;
+        case '>':
+            rep = "&gt;";
+            break;
+        default:
+            continue;
+        }
+        out.append(run, p - run);
+        out.append(rep);
+        run = p + 1;
+    }
+    out.append(run, p - run);
+}
+
+void escapeAttribute(QByteArray &out, const char *p)
+{
+    if (!p)
+        return;
+    const char *run = p;
+    for (; *p; ++p) {
+        const char *rep = nullptr;
+        switch (*p) {
+        case '&':
+            rep = "&amp;";
+            break;
+        case '<':
+            rep = "&lt;";
+            break;
+        case '>':
+            rep = "&gt;";
+            break;
+        case '"':
+            rep = "&quot;";
+            break;
+        case '\r':
+            rep = "&#13;";
+            break;
+        case '\n':
+            rep = "&#10;";
+            break;
+        case '\t':
+            rep = "&#09;";
+            break;
+        default:
+            continue;
+        }
+        out.append(run, p - run);
+        out.append(rep);
+        run = p + 1;
+    }
+    out.append(run, p - run);
+}
+
+// Namespace bindings in force while writing, innermost last. An empty prefix is the default namespace.
+class NamespaceScope
+{
+public:
+    struct Binding
+    {
+        QByteArray prefix;
+        QByteArray href;
+    };
+
+    const QByteArray *lookup(const QByteArray &prefix) const
+    {
+        for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it)
+            if (it->prefix == prefix)
+                return &it->href;
+        return nullptr;
+    }
+    size_t mark() const { return m_bindings.size(); }
+    void rewind(size_t mark) { m_bindings.resize(mark); }
+    void bind(const QByteArray &prefix, const QByteArray &href) { m_bindings.push_back({prefix, href}); }
+    bool boundSince(size_t mark, const QByteArray &prefix) const
+    {
+        for (size_t i = mark; i < m_bindings.size(); ++i)
+            if (m_bindings[i].prefix == prefix)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<Binding> m_bindings;
+};
+
+class Writer
+{
+public:
+    explicit Writer(QByteArray &out) : m_out(out) {}
+
+    // Start tag with namespace declarations and attributes; returns the qualified name for the end tag.
+    QByteArray startTag(const xmlNode *n)
+    {
+        const size_t mark = m_scope.mark();
+        QByteArray decls;
+        for (const xmlNs *d = n->nsDef; d; d = d->next) {
+            if (isXmlPrefix(d->prefix))
+                continue;
+            const QByteArray prefix = d->prefix ? QByteArray(cc(d->prefix)) : QByteArray();
+            const QByteArray href = d->href ? QByteArray(cc(d->href)) : QByteArray();
+            if (m_scope.boundSince(mark, prefix))
+                continue;
+            m_scope.bind(prefix, href);
+            appendDecl(decls, prefix, href);
+        }
+        const QByteArray name = qualified(n->ns, n->name, mark, decls, true);
+        m_out.append('<');
+        m_out.append(name);
+        m_out.append(decls);
+        for (const xmlAttr *a = n->properties; a; a = a->next) {
+            QByteArray attrDecls;
+            const QByteArray attrName = qualified(a->ns, a->name, mark, attrDecls, false);
+            m_out.append(attrDecls);
+            m_out.append(' ');
+            m_out.append(attrName);
+            m_out.append("=\"");
+            if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
+                escapeAttribute(m_out, cc(a->children->content));
+            } else if (a->children) {
+                XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
+                escapeAttribute(m_out, cc(v.get()));
+            }
+            m_out.append('"');
+        }
+        m_marks.push_back(mark);
+        return name;
+    }
+
+    void endScope()
+    {
+        m_scope.rewind(m_marks.back());
+        m_marks.pop_back();
+    }
+
+    void writeOther(const xmlNode *n)
+    {
+        if (n->type == XML_COMMENT_NODE) {
+            m_out.append("<!--");
+            m_out.append(cc(n->content));
+            m_out.append("-->");
+        } else if (n->type == XML_PI_NODE) {
+            m_out.append("<?");
+            m_out.append(cc(n->name));
+            if (n->content && n->content[0]) {
+                m_out.append(' ');
+                m_out.append(cc(n->content));
+            }
+            m_out.append("?>");
+        } else if (isTextNode(n)) {
+            escapeText(m_out, n->content);
+        }
+        // Entity references are not written: they contribute no text and would make the file unreadable
+        // without the DTD that declared them.
+    }
+
+    // File form of an element and its content, with no whitespace added.
+    void writeCompact(const xmlNode *n)
+    {
+        const QByteArray name = startTag(n);
+        if (!hasContent(n)) {
+            m_out.append(" />");
+        } else {
+            m_out.append('>');
+            for (const xmlNode *c = n->children; c; c = c->next) {
+                if (isElementNode(c))
+                    writeCompact(c);
+                else
+                    writeOther(c);
+            }
+            m_out.append("</");
+            m_out.append(name);
+            m_out.append('>');
+        }
+        endScope();
+    }
+
+    // Pretty form: one element or comment per line, three spaces per level.
+    void writePretty(const xmlNode *n, int level)
+    {
+        indent(level);
+        if (!hasContent(n) || !hasStructure(n) || hasMixedText(n)) {
+            writeCompact(n);
+            return;
+        }
+        const QByteArray name = startTag(n);
+        m_out.append(">\n");
+        for (const xmlNode *c = n->children; c; c = c->next) {
+            if (isElementNode(c)) {
+                writePretty(c, level + 1);
+                m_out.append('\n');
+            } else if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
+                indent(level + 1);
+                writeOther(c);
+                m_out.append('\n');
+            }
+        }
+        indent(level);
+        m_out.append("</");
+        m_out.append(name);
+        m_out.append('>');
+        endScope();
+    }
+
+private:
+    static bool hasContent(const xmlNode *n)
+    {
+        for (const xmlNode *c = n->children; c; c = c->next) {
+            if (isTextNode(c)) {
+                if (c->content && c->content[0])
+                    return true;
+            } else if (c->type == XML_ELEMENT_NODE || c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Child elements, comments or processing instructions.
+    static bool hasStructure(const xmlNode *n)
+    {
+        for (const xmlNode *c = n->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE || c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE)
+                return true;
+        return false;
+    }
+    // Text other than white space beside child nodes: indentation would change the content.
+    static bool hasMixedText(const xmlNode *n)
+    {
+        for (const xmlNode *c = n->children; c; c = c->next) {
+            if (!isTextNode(c) || !c->content)
+                continue;
+            for (const xmlChar *p = c->content; *p; ++p)
+                if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+                    return true;
+        }
+        return false;
+    }
+
+    void indent(int level)
+    {
+        for (int i = 0; i < level; ++i)
+            m_out.append("   ");
+    }
+
+    static void appendDecl(QByteArray &decls, const QByteArray &prefix, const QByteArray &href)
+    {
+        decls.append(prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + prefix + "=\"");
+        escapeAttribute(decls, href.constData());
+        decls.append('"');
+    }
+
+    // The name to write for a node or attribute in namespace ns, declaring the binding when the output
+    // does not have it in scope yet.
+    QByteArray qualified(const xmlNs *ns, const xmlChar *local, size_t mark, QByteArray &decls, bool isElement)
+    {
+        const QByteArray localName(cc(local));
+        if (!ns) {
+            // An unqualified element inside a default namespace needs that default undone.
+            if (isElement) {
+                const QByteArray *def = m_scope.lookup(QByteArray());
+                if (def && !def->isEmpty()) {
+                    m_scope.bind(QByteArray(), QByteArray());
+                    appendDecl(decls, QByteArray(), QByteArray());
+                }
+            }
+            return localName;
+        }
+        if (isXmlPrefix(ns->prefix))
+            return "xml:" + localName;
+        QByteArray prefix = ns->prefix ? QByteArray(cc(ns->prefix)) : QByteArray();
+        const QByteArray href = ns->href ? QByteArray(cc(ns->href)) : QByteArray();
+        if (prefix.isEmpty() && !isElement) {
+            // Attributes never take the default namespace: find or make a prefix for the URI.
+            prefix = "ns";
+        }
+        const QByteArray *bound = m_scope.lookup(prefix);
+        if (!bound || *bound != href) {
+            if (m_scope.boundSince(mark, prefix)) {
+                // The prefix is already taken on this element for another URI: generate a fresh one.
+                int i = 0;
+                QByteArray candidate;
+                do {
+                    candidate = "ns" + QByteArray::number(i++);
+                } while (m_scope.lookup(candidate));
+                prefix = candidate;
+            }
+            m_scope.bind(prefix, href);
+            appendDecl(decls, prefix, href);
+        }
+        return prefix.isEmpty() ? localName : prefix + ':' + localName;
+    }
+
+    QByteArray &m_out;
+    NamespaceScope m_scope;
+    std::vector<size_t> m_marks;
+};
+
+} // namespace
+
+QByteArray elementToFileForm(Element element)
+{
+    QByteArray out;
+    if (element.isNull())
+        return out;
+    Writer writer(out);
+    writer.writeCompact(element.raw());
+    return out;
+}
+
+QByteArray toFileForm(const Document &doc)
+{
+    QByteArray out;
+    out.reserve(1 << 16);
+    out.append("<?xml version='1.0' encoding='UTF-8'?>\n");
+    if (const Element root = doc.root()) {
+        Writer writer(out);
+        writer.writeCompact(root.raw());
+    }
+    return out;
+}
+
+QByteArray toPrettyForm(const Document &doc)
+{
+    QByteArray out;
+    out.append("<?xml version=\"1.0\"?>\n");
+    if (const Element root = doc.root()) {
+        Writer writer(out);
+        writer.writePretty(root.raw(), 0);
+        out.append('\n');
+    }
+    return out;
+}
+
+bool writeAll(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace vorlex::xml

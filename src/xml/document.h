@@ -39,7 +39,7 @@ struct ParseOptions
 class Document final
 {
 public:
-    Document();  // empty document without root
+    Document(); // empty document without root
     ~Document();
     Document(Document &&other) noexcept;
     Document &operator=(Document &&other) noexcept;
@@ -53,8 +53,8 @@ public:
 
     static std::optional<Document> parseFile(const QString &path, ParseError *error = nullptr,
                                              const ParseOptions &options = {});
-    static std::optional<Document> parseMemory(const QByteArray &data, const QString &name,
-                                               ParseError *error = nullptr, const ParseOptions &options = {});
+    static std::optional<Document> parseMemory(const QByteArray &data, const QString &name, ParseError *error = nullptr,
+                                               const ParseOptions &options = {});
 
     bool isNull() const { return m_doc == nullptr; }
     Element root() const;

@@ -619,6 +619,19 @@ Element Element::appendNew(const QString &tag)
     return Element(n);
 }
 
+void Element::appendComment(const QString &text)
+{
+    if (!m_node)
+        return;
+    QString safe = text;
+    while (safe.contains(QStringLiteral("--")))
+        safe.replace(QStringLiteral("--"), QStringLiteral("- -"));
+    if (safe.endsWith(u'-'))
+        safe.append(u' ');
+    xmlNode *c = xmlNewDocComment(m_node->doc, xc(toXmlUtf8(safe)));
+    linkLast(m_node, c);
+}
+
 OwnedElement Element::take(int index)
 {
     return take(child(index));

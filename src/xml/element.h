@@ -41,6 +41,8 @@ public:
     QString attribute(const QString &name, const QString &defaultValue = {}) const;
     std::optional<QString> attributeIfPresent(const QString &name) const;
     // Sets the value; a new attribute is appended after the existing ones, an existing one keeps its place.
+    // "p:name" with a prefix bound in scope makes a namespaced attribute ("xml:base" too); any other name,
+    // "xmlns" and "xmlns:p" included, is kept as a plain attribute and written as given, in its place.
     void setAttribute(const QString &name, const QString &value);
     void removeAttribute(const QString &name);
     QList<std::pair<QString, QString>> attributes() const;
@@ -66,14 +68,14 @@ public:
     // Element children only (text, comments and other nodes are skipped).
     Element parent() const;
     int childCount() const;
-    Element child(int index) const;           // null when out of range
+    Element child(int index) const; // null when out of range
     std::vector<Element> children() const;
     std::vector<Element> children(const QString &tag) const;
     Element firstChild(const QString &tag) const;
     Element firstChild() const;
     Element nextSibling() const;
     Element previousSibling() const;
-    int indexInParent() const;                // -1 for a root or detached element
+    int indexInParent() const; // -1 for a root or detached element
     // This element and all descendant elements in document order, optionally only those with the tag.
     std::vector<Element> iter(const QString &tag = {}) const;
 
@@ -82,6 +84,9 @@ public:
     Element insert(int index, OwnedElement child);
     // Creates a new child element at the end and returns it.
     Element appendNew(const QString &tag);
+    // Appends a comment after the existing content. "--" inside and a final "-" are split by a space,
+    // since XML does not allow them in a comment.
+    void appendComment(const QString &text);
     // Detaches the child at index (with its tail) and returns ownership.
     OwnedElement take(int index);
     OwnedElement take(Element child);

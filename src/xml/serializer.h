@@ -19,8 +19,11 @@ QByteArray toFileForm(const Document &doc);
 // The same element serialisation without the declaration line (for fragments and hashing).
 QByteArray elementToFileForm(Element element);
 
-// Declaration line, then one element per line indented by three spaces per level; an element with only
-// text on one line; an empty element in the short form.
+// "<?xml version=\"1.0\"?>" (version only, no encoding, double quotes as libxml2 writes it) and a line
+// feed, then one element or comment per line indented by three spaces per level; an element with only
+// text on one line; an empty element in the short form `<a />`; every line ends with a line feed, the
+// last one included. An element whose own text mixes with child elements is written on one line in the
+// file form, since indentation would change its content. Escaping as in the file form.
 QByteArray toPrettyForm(const Document &doc);
 
 // Writes all bytes to the device; false when the device refuses or writes short.

@@ -1,0 +1,20 @@
+// XSLT 1.0 transformation through libxslt (the HTML export). The style sheet is read by us, never through
+// a URL; the transformation may not read or write files or use the network (document(), xsl:include of
+// outside files and result documents are refused). Failures come back as a ParseError value.
+#pragma once
+
+#include "xml/document.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vorlex::xml {
+
+// Applies the style sheet file to input and returns the result serialised as the style sheet's xsl:output
+// says (UTF-8 with an XML declaration by default). error names the style sheet or "transformation".
+std::optional<QByteArray> applyStylesheet(const QString &stylesheetPath, const Document &input,
+                                          ParseError *error = nullptr);
+
+} // namespace vorlex::xml

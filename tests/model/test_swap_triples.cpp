@@ -193,6 +193,11 @@ void TestSwapTriples::reorderProvision_data()
         << QStringList{s1 + u"/subject/subject=das Gerät", s1 + u"/predicate=muss  \\o+geprüft\\o+ werden",
                        s1 + u"/object/object=jährlich"}
         << u"Das Gerät muss werden jährlich geprüft."_qs;
+    // Both spans are found in the original text; o applies before s.
+    QTest::newRow("two marks in one predicate")
+        << QStringList{s1 + u"/subject/subject=das Gerät", s1 + u"/predicate=\\s-wird\\s- \\o+geprüft\\o+",
+                       s1 + u"/object/object=jährlich"}
+        << u"Wird das Gerät jährlich geprüft."_qs;
     QTest::newRow("whole subject slot moves after object")
         << QStringList{s1 + u"/subject/particle=der", s1 + u"/subject/subject=\\o+Schalter\\o+", s1 + u"/predicate=ist",
                        s1 + u"/object/object=zu"}

@@ -141,6 +141,7 @@ struct Pending
     ReorderEntry entry;
     Element holder;      // the child C that held the span (for a slot in property form: the slot)
     Element textElement; // the element whose text held the span (for a slot in property form: its head)
+    QString movedText;   // for a text other than a verb's: the normalised marked text
     bool verbLike = false;
     bool applied = false;
 };
@@ -297,6 +298,7 @@ private:
                         Span{m.capturedStart(), m.capturedLength(), marked, int(m_pending.size()) - 1});
                 } else {
                     replacement = shrinkAndTrim(marked);
+                    m_pending.back().movedText = replacement;
                     replaced = true;
                 }
             }
@@ -349,6 +351,10 @@ private:
         OwnedElement moved;
         if (copied) {
             moved = p.holder.copy();
+            // With several marks in one text, each copy carries the words of its own mark.
+            Element words = p.textElement == p.holder ? moved.get() : childTagged(moved.get(), p.holder.tag());
+            if (!words.isNull())
+                words.setText(p.movedText);
         } else {
             moved = OwnedElement::create(entry.name);
             moved.get().setText(entry.text);

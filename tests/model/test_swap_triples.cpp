@@ -234,6 +234,9 @@ void TestSwapTriples::reorderProvision_data()
         << QStringList{s1 + u"/subject/property[1]=grand", s1 + u"/subject/property[2]=\\pt-rouge\\pt-",
                        s1 + u"/subject/subject=ballon"}
         << u"Rouge grand ballon."_qs;
+    QTest::newRow("two marks in one property each move their words")
+        << QStringList{s1 + u"/subject/property[1]=\\pt-a\\pt- \\pt+b\\pt+", s1 + u"/subject/subject=X"}
+        << u"A b X."_qs;
     QTest::newRow("marked particle appears once")
         << QStringList{s1 + u"/subject/particle=\\pt+le\\pt+", s1 + u"/subject/property[1]=petit",
                        s1 + u"/subject/subject=tube"}

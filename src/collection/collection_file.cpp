@@ -1,0 +1,297 @@
+#include "collection/collection_file.h"
+
+#include "collection/identifier_rebuild.h"
+#include "xml/serializer.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <cstdio>
+#include <unordered_set>
+
+namespace vorlex::collection {
+
+namespace {
+
+const QString kCollectionTag = QStringLiteral("provisionCollection");
+const QString kLegacyCollectionTag = QStringLiteral("savedProvisions");
+const QString kContainerTag = QStringLiteral("provisionContainer");
+const QString kLegacyContainerTag = QStringLiteral("savedProvision");
+const QString kParticleTag = QStringLiteral("particle");
+const QString kLegacyParticleTag = QStringLiteral("pre");
+const QString kMetadataTag = QStringLiteral("metadata");
+
+const std::array<QString, 6> kMetadataAttributes{
+    QStringLiteral("lastChangeDate"), QStringLiteral("language"),  QStringLiteral("doc"),
+    QStringLiteral("chapter"),        QStringLiteral("paragraph"), QStringLiteral("sentence"),
+};
+const std::array<QString, 7> kMetadataChildren{
+    QStringLiteral("class"),
+    QStringLiteral("modality"),
+    QStringLiteral("contenttype"),
+    QStringLiteral("type"),
+    QStringLiteral("function"),
+    QStringLiteral("originalElement"),
+    QStringLiteral("unstructuredElement"),
+};
+
+// The attribute keys of the five classification elements, in their order in the file.
+QStringList classificationKeys(const QString &name)
+{
+    if (name == u"class")
+        return {QStringLiteral("declarative"), QStringLiteral("governing")};
+    if (name == u"modality")
+        return {QStringLiteral("requirement"), QStringLiteral("recommendation"), QStringLiteral("permission"),
+                QStringLiteral("possibility"), QStringLiteral("capability")};
+    if (name == u"contenttype")
+        return {QStringLiteral("language"), QStringLiteral("smart"), QStringLiteral("rdf"), QStringLiteral("mml"),
+                QStringLiteral("table")};
+    if (name == u"type")
+        return {QStringLiteral("integral"),   QStringLiteral("constraint"), QStringLiteral("interface"),
+                QStringLiteral("functional"), QStringLiteral("activity"),   QStringLiteral("verification")};
+    if (name == u"function")
+        return {QStringLiteral("availability"), QStringLiteral("communication"),    QStringLiteral("futureproof"),
+                QStringLiteral("health"),       QStringLiteral("interoperability"), QStringLiteral("mainatinability"),
+                QStringLiteral("quality"),      QStringLiteral("relation"),         QStringLiteral("reliability"),
+                QStringLiteral("safety"),       QStringLiteral("sustainablility")};
+    return {};
+}
+
+bool isPlainElement(xml::Element e, const QString &tag)
+{
+    return e.tag() == tag && e.namespaceUri().isEmpty();
+}
+
+bool isCollectionRoot(xml::Element root)
+{
+    return isPlainElement(root, kCollectionTag) || isPlainElement(root, kLegacyCollectionTag);
+}
+
+xml::Document emptyCollection()
+{
+    return xml::Document::withRoot(kCollectionTag);
+}
+
+// The diagnostic line the program has always written for an unreadable collection file.
+void reportReadError(const QString &filepath)
+{
+    const QByteArray line = QByteArray("Error reading file ") + filepath.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString foreignRootMessage(const QString &filepath, xml::Element root)
+{
+    return QStringLiteral("%1 is not a provision collection (its root element is \"%2\")")
+        .arg(filepath, root.qualifiedTag());
+}
+
+// Parses the file; on failure fills status and message.
+std::optional<xml::Document> parseCollectionFile(const QString &filepath, CollectionReadResult *result)
+{
+    const QFileInfo info(filepath);
+    if (!info.exists()) {
+        result->status = ReadStatus::Missing;
+        result->message = QStringLiteral("%1 does not exist").arg(filepath);
+        return std::nullopt;
+    }
+    if (info.isFile() && info.size() == 0) {
+        result->status = ReadStatus::EmptyFile;
+        return std::nullopt;
+    }
+    xml::ParseError error;
+    std::optional<xml::Document> doc = xml::Document::parseFile(filepath, &error);
+    if (!doc || doc->root().isNull()) {
+        result->status = ReadStatus::ParseError;
+        result->message = QStringLiteral("%1 cannot be read as XML: %2").arg(filepath, error.toString());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+} // namespace
+
+xml::OwnedElement createSubMetadataElement(const QString &name)
+{
+    if (name == u"originalElement" || name == u"unstructuredElement")
+        return xml::OwnedElement::create(name);
+    const QStringList keys = classificationKeys(name);
+    if (keys.isEmpty())
+        return {};
+    xml::OwnedElement e = xml::OwnedElement::create(name);
+    for (const QString &key : keys)
+        e.get().setAttribute(key, QStringLiteral("0"));
+    return e;
+}
+
+xml::OwnedElement createMetaDataElement()
+{
+    xml::OwnedElement m = xml::OwnedElement::create(kMetadataTag);
+    for (const QString &a : kMetadataAttributes)
+        m.get().setAttribute(a, QString());
+    for (const QString &c : kMetadataChildren)
+        m.get().append(createSubMetadataElement(c));
+    return m;
+}
+
+xml::OwnedElement updateMetaDataElement(xml::Element metadataElement)
+{
+    if (metadataElement.isNull())
+        return createMetaDataElement();
+    xml::OwnedElement m = xml::OwnedElement::create(kMetadataTag);
+    for (const QString &a : kMetadataAttributes)
+        m.get().setAttribute(a, metadataElement.attribute(a));
+    for (const QString &c : kMetadataChildren) {
+        const xml::Element existing = metadataElement.firstChild(c);
+        m.get().append(existing.isNull() ? createSubMetadataElement(c) : existing.copy());
+    }
+    return m;
+}
+
+void renameLegacyElements(xml::Element root)
+{
+    if (root.isNull())
+        return;
+    for (xml::Element e : root.iter()) {
+        if (e == root || !e.namespaceUri().isEmpty())
+            continue;
+        if (e.hasTag("savedProvision"))
+            e.setTag(kContainerTag);
+        else if (e.hasTag("pre"))
+            e.setTag(kParticleTag);
+    }
+}
+
+CollectionReadResult loadProvisionsFile(const QString &filepath, const model::TermDataSource *termData)
+{
+    CollectionReadResult result;
+    if (std::optional<xml::Document> doc = parseCollectionFile(filepath, &result)) {
+        result.collection = std::move(*doc);
+        const xml::Element root = result.collection.root();
+        if (!isCollectionRoot(root)) {
+            // Shown with whatever containers the root has; the writer refuses to replace such a file.
+            result.status = ReadStatus::ForeignRoot;
+            result.message = foreignRootMessage(filepath, root);
+        }
+        renameLegacyElements(root);
+    } else {
+        if (result.status != ReadStatus::EmptyFile)
+            reportReadError(filepath);
+        result.collection = emptyCollection();
+    }
+    rebuildIdentifiersAndTripleList(result.collection, termData);
+    return result;
+}
+
+CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
+{
+    CollectionReadResult result;
+    std::optional<xml::Document> doc = parseCollectionFile(filepath, &result);
+    if (!doc) {
+        result.collection = emptyCollection();
+        return result;
+    }
+    xml::Element root = doc->root();
+    if (isPlainElement(root, kLegacyCollectionTag)) {
+        root.setTag(kCollectionTag);
+    } else if (!isPlainElement(root, kCollectionTag)) {
+        result.status = ReadStatus::ForeignRoot;
+        result.message = foreignRootMessage(filepath, root);
+        result.collection = emptyCollection();
+        return result;
+    }
+    renameLegacyElements(root);
+    result.collection = std::move(*doc);
+    return result;
+}
+
+xml::Document cleanXMLForSaving(const xml::Document &collection)
+{
+    xml::Document copy = collection.clone();
+    if (copy.isNull() || copy.root().isNull())
+        return copy;
+    const std::vector<xml::Element> all = copy.root().iter();
+    std::unordered_set<const void *> marked;
+    for (const xml::Element &e : all) {
+        int threshold = -1;
+        if (e.hasTag("condition"))
+            threshold = 5;
+        else if (e.hasTag("system"))
+            threshold = 3;
+        else if (e.hasTag("actionPerformance"))
+            threshold = 4;
+        if (threshold < 0)
+            continue;
+        const int position = e.indexInParent();
+        if (position < threshold || !e.isBlankIgnoringAllWhitespace())
+            continue;
+        marked.insert(e.raw());
+        if (position > 0) {
+            const xml::Element previous = e.previousSibling();
+            if (!previous.isNull() && previous.hasTag("internalLink") && previous.isBlankIgnoringAllWhitespace())
+                marked.insert(previous.raw());
+        }
+    }
+    // Reverse document order removes descendants before their ancestors, so no handle outlives its node.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (marked.count(it->raw()) != 0)
+            it->parent().remove(*it);
+    }
+    return copy;
+}
+
+QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataSource *termData)
+{
+    rebuildIdentifiersAndTripleList(collection, termData);
+    return xml::toFileForm(cleanXMLForSaving(collection));
+}
+
+WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes)
+{
+    QSaveFile file(filepath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, QStringLiteral("Cannot write %1: %2").arg(filepath, file.errorString())};
+    if (!xml::writeAll(file, bytes)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return {false, QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(filepath, reason)};
+    }
+    if (!file.commit())
+        return {false,
+                QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(filepath, file.errorString())};
+    return {true, QString()};
+}
+
+WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
+                                const model::TermDataSource *termData)
+{
+    const QFileInfo info(filepath);
+    if (info.exists()) {
+        if (info.isDir())
+            return {false, QStringLiteral("Cannot write %1: it is a folder.").arg(filepath)};
+        // Whatever is there must have been readable as a collection: a file of another kind, or a damaged
+        // collection, is never replaced.
+        CollectionReadResult probe;
+        if (std::optional<xml::Document> existing = parseCollectionFile(filepath, &probe)) {
+            if (!isCollectionRoot(existing->root()))
+                return {false, QStringLiteral("Not saved: %1. The file was left unchanged.")
+                                   .arg(foreignRootMessage(filepath, existing->root()))};
+        } else if (probe.status == ReadStatus::ParseError) {
+            return {false, QStringLiteral("Not saved: %1. The file was left unchanged.").arg(probe.message)};
+        }
+    }
+    return writeFileAtomically(filepath, collectionFileBytes(collection, termData));
+}
+
+QByteArray newCollectionFileBytes()
+{
+    return xml::toFileForm(emptyCollection());
+}
+
+WriteResult writeNewCollectionFile(const QString &filepath)
+{
+    return writeFileAtomically(filepath, newCollectionFileBytes());
+}
+
+} // namespace vorlex::collection

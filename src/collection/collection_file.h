@@ -1,0 +1,104 @@
+// The provision collection file: metadata elements, the two readers, the clean-up before writing and the
+// writer. Readers never fail outright: what cannot be read becomes an empty collection, as the program
+// always did, but the result says why, so that no caller can overwrite a file it could not read. The writer
+// refuses such files and writes atomically (QSaveFile), so a failure leaves the old file as it was.
+#pragma once
+
+#include "xml/document.h"
+#include "xml/element.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vorlex::model {
+class TermDataSource;
+}
+
+namespace vorlex::collection {
+
+// --- Metadata elements -------------------------------------------------------------------------------------
+
+// "class", "contenttype", "modality", "type", "function": the classification element with every key of its
+// list set to "0"; "originalElement", "unstructuredElement": an empty element of that name. Any other name
+// gives a null element.
+xml::OwnedElement createSubMetadataElement(const QString &name);
+// A new metadata element: lastChangeDate, language, doc, chapter, paragraph, sentence empty; the seven
+// children class, modality, contenttype, type, function, originalElement, unstructuredElement.
+xml::OwnedElement createMetaDataElement();
+// A new metadata element with the six attributes copied from metadataElement (missing ones empty) and the
+// seven children in the written order: copies of the given element's children of those names (the first of
+// each name), or new ones where missing. Other children are dropped. A null input gives createMetaDataElement().
+xml::OwnedElement updateMetaDataElement(xml::Element metadataElement);
+
+// --- Reading -----------------------------------------------------------------------------------------------
+
+enum class ReadStatus
+{
+    Ok,          // parsed, root provisionCollection or savedProvisions
+    EmptyFile,   // size 0: an empty collection
+    Missing,     // no file at the path: an empty collection
+    ParseError,  // the file exists but is not well-formed XML (or cannot be opened): an empty collection
+    ForeignRoot, // well-formed, but the root is neither provisionCollection nor savedProvisions
+};
+
+struct CollectionReadResult
+{
+    xml::Document collection;
+    ReadStatus status = ReadStatus::Ok;
+    QString message; // for ParseError and ForeignRoot: what went wrong, naming the file
+
+    // False when writing to the file would destroy content that could not be read as a collection.
+    bool fileMayBeReplaced() const
+    {
+        return status == ReadStatus::Ok || status == ReadStatus::EmptyFile || status == ReadStatus::Missing;
+    }
+};
+
+// The reader for display and editing. An empty file gives an empty provisionCollection; a file that cannot
+// be parsed too, after the line "Error reading file " + path on standard output. savedProvision and pre are
+// renamed to provisionContainer and particle everywhere (the root keeps its tag, a foreign root too). Then the
+// identifiers are rebuilt over the whole collection (termData may be null: every log ID resolves to itself).
+CollectionReadResult loadProvisionsFile(const QString &filepath, const model::TermDataSource *termData);
+
+// The reader used before every change of the file. Any failure (missing file too) gives a new empty
+// provisionCollection without a report; a savedProvisions root becomes provisionCollection, a foreign root
+// is replaced by an empty provisionCollection; savedProvision and pre are renamed. Identifiers are not
+// rebuilt here: the write that follows rebuilds them.
+CollectionReadResult getSavedProvisionsFromFile(const QString &filepath);
+
+// Renames the older layout's savedProvision and pre elements (not the root) in place.
+void renameLegacyElements(xml::Element root);
+
+// --- Writing -----------------------------------------------------------------------------------------------
+
+// A cleaned copy of the whole collection: blank condition (position >= 5), system (>= 3) and
+// actionPerformance (>= 4) elements are removed, each with its directly preceding internalLink when that is
+// blank too. Blank here: all text within, with every white-space character removed, is empty.
+xml::Document cleanXMLForSaving(const xml::Document &collection);
+
+// The bytes of a write: the identifiers of the provisionContainer elements are rebuilt in collection (it
+// changes), then a cleaned copy is serialised in the file form.
+QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataSource *termData);
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error; // names the file; empty when ok
+};
+
+// Writes the collection to filepath by the writing steps (identifiers, clean-up, serialisation). Refused,
+// leaving the file untouched, when a non-empty file exists there that cannot be read as a collection (parse
+// error or foreign root). The file is replaced atomically: on any failure the old file stays as it was.
+WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
+                                const model::TermDataSource *termData);
+
+// The content of a new empty collection file: the declaration line and "<provisionCollection />".
+QByteArray newCollectionFileBytes();
+// Writes a new empty collection file, replacing any file at the path (the caller has asked the user),
+// atomically.
+WriteResult writeNewCollectionFile(const QString &filepath);
+
+// Writes bytes to filepath through QSaveFile (temporary file in the same folder, then rename).
+WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes);
+
+} // namespace vorlex::collection

@@ -1,0 +1,18 @@
+// The one place where reading and writing the collection file rebuild the composite identifiers of the
+// provisions and the program-wide triple list. Internal to the collection library.
+#pragma once
+
+#include "xml/document.h"
+
+namespace vorlex::model {
+class TermDataSource;
+}
+
+namespace vorlex::collection {
+
+// Recomputes the composite identifiers of every provisionContainer of the collection in place and replaces
+// the program-wide triple list. Hidden provisions keep their identifiers. termData may be null (no term
+// database): every log ID then resolves to itself.
+void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData);
+
+} // namespace vorlex::collection

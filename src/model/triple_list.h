@@ -1,0 +1,111 @@
+// Composite identifiers of triples and the program-wide triple list. A composite identifier is the
+// name-based UUID (version 3, X.500 name space) of the resolved term IDs of a triple's parts, so the same
+// triple stated with the same terms gets the same identifier everywhere. The rebuild sets the identifiers in
+// the `termID` attributes of the structure elements inside `provisionContainer` elements and lists every
+// triple with its text and element paths. Term data comes from the caller (no term database: every log ID
+// resolves to itself). Nothing here fails; the global list belongs to the single GUI/CLI thread.
+#pragma once
+
+#include "model/term_data.h"
+#include "xml/document.h"
+#include "xml/element.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vorlex::model {
+
+struct TripleListEntry
+{
+    QString tripleId;   // composite identifier, or the GUID of a provision; may be empty
+    QString triplePath; // window path followed by the element path of the element the entry is made from
+    QString tripleText;
+    // Subject, predicate (or main verb) and object paths for triples and provisions, a null QString for a part
+    // that has none; an empty list for a slot with properties.
+    QStringList elementPaths;
+    bool operator==(const TripleListEntry &) const = default;
+};
+using TripleList = std::vector<TripleListEntry>;
+
+// The resolved ID of every log ID of a term data list, looked up in constant time: the first row with the
+// log ID decides; a pronoun keeps its log ID, any other word class gives the row's term ID.
+class TermIdResolver
+{
+public:
+    TermIdResolver() = default;
+    explicit TermIdResolver(const TermDataList &termData);
+    QString resolve(const QString &logId) const;
+
+private:
+    QHash<QString, QString> m_resolved;
+};
+
+// The resolved ID of a termID value (a log ID): unchanged when no row matches or the row is a pronoun.
+QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &termData);
+
+// The name-based UUID (version 3, X.500 name space) of name as UTF-8, as 32 lower-case hexadecimal digits.
+QString nameBasedUuidHex(const QString &name);
+
+// The composite identifier of element: for each child, the resolved ID of the first non-blank termID in its
+// subtree (the child first), concatenated; empty when that holds only spaces, else its name-based UUID.
+QString generateCompositeUUID(xml::Element element, const TermDataList &termData);
+QString generateCompositeUUID(xml::Element element, const TermIdResolver &resolver);
+
+// The first element named name in element's subtree (element included) in document order whose own text
+// holds a character other than a space and, when withID, whose termID does too; null when there is none.
+xml::Element getFirstElementWithContent(xml::Element element, const QString &name, bool withID);
+// The parent of element, found in tree by element's element path (null when tree has no such element).
+xml::Element getParentElement(xml::Element tree, xml::Element element);
+// The element has a `property` or `particle` child whose text holds a character other than a space.
+bool elementHasProperty(xml::Element element);
+// The element has children `subject`, `predicate` and `object`, one of which holds a non-space character.
+bool elementHasTriple(xml::Element element);
+// The element has a `triple` child that holds a character other than a space.
+bool elementHasTripleList(xml::Element element);
+
+// The path and text of one part of a triple; a null path when the part has none.
+struct TextElementData
+{
+    QString path;
+    QString text;
+    bool operator==(const TextElementData &) const = default;
+};
+TextElementData getTextElementData(xml::Element element, xml::Element tree, const QString &windowPath);
+
+// Adds an entry: an entry with the same text whose path contains the new path keeps the list unchanged; one
+// whose path the new path contains is replaced in place; otherwise the entry is appended.
+void appendToTripleList(const QString &identifier, const QString &triplePath, const QString &tripleText,
+                        const QStringList &elementPaths, TripleList &list);
+
+// The rebuild over structure itself: sets the identifiers of every `provisionContainer` in place and adds the
+// entries to list (which it extends; clear it first for a list from scratch). Used by the collection readers
+// and the writer, which own the tree they pass.
+void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, const TermDataList &termData,
+                         TripleList &list);
+
+struct TripleListUpdate
+{
+    xml::Document structure; // a copy of the structure given, with its identifiers set
+    TripleList list;
+};
+// The rebuild on a copy of structure, starting from list or, with deleteExistingList, from an empty list.
+// termData may be null (no term data: every log ID resolves to itself); it is read once per call.
+TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingList, const QString &windowPath,
+                                  const TripleList &list, const TermDataSource *termData);
+
+// The program-wide triple list (empty at start; replaced as a whole by every rebuild).
+const TripleList &tripleList();
+void setTripleList(TripleList list);
+
+// updateTripleList with the program-wide list, whose result becomes the new program-wide list; returns the
+// structure with its identifiers set.
+xml::Document getAndSetTripleIDs(xml::Element structure, bool deleteExistingList, const QString &windowPath,
+                                 const TermDataSource *termData);
+// The same over structure itself, for callers that own the tree (the collection readers and the writer).
+void getAndSetTripleIDsInPlace(xml::Element structure, bool deleteExistingList, const QString &windowPath,
+                               const TermDataSource *termData);
+
+} // namespace vorlex::model

@@ -1,0 +1,510 @@
+// Composite identifiers and the triple list on real element trees. Expected identifiers are name-based
+// UUIDs (version 3, X.500 name space) computed independently from the names written next to them.
+#include "model/triple_list.h"
+
+#include "ids_fixture.h"
+#include "xml/serializer.h"
+
+#include <QTest>
+
+using namespace vorlex;
+using model::TripleList;
+using model::TripleListEntry;
+using test::ids::fill;
+using test::ids::parseXml;
+
+namespace {
+
+const QString P1 = QStringLiteral("/provisionCollection/provisionContainer[1]/provision");
+const QString P2 = QStringLiteral("/provisionCollection/provisionContainer[2]/provision");
+// The provision of a collection with a single container.
+const QString P = QStringLiteral("/provisionCollection/provisionContainer/provision");
+
+const QStringList firstProvision = {
+    QStringLiteral("./systems/system[1]/subject/subject=cable|L-cable-1"),
+    QStringLiteral("./systems/system[1]/predicate=has|L-has-1"),
+    QStringLiteral("./systems/system[1]/object/object=screen|L-screen-1"),
+    QStringLiteral("./actionPerformances/modalverb=shall|L-shall"),
+    QStringLiteral("./actionPerformances/actionPerformance[1]/mainverb=be|L-be"),
+    QStringLiteral("./actionPerformances/actionPerformance[1]/performance/subject/subject=protected|L-prot"),
+};
+const QStringList secondProvision = {
+    QStringLiteral("./systems/system[1]/subject/subject=cable|L-cable-2"),
+    QStringLiteral("./systems/system[1]/predicate=has|L-has-2"),
+    QStringLiteral("./systems/system[1]/object/object=screen|L-screen-2"),
+};
+
+// A collection of provision containers (and hidden provisions) built from provision documents.
+xml::Document collection(const std::vector<std::pair<QString, const xml::Document *>> &members)
+{
+    QString text = QStringLiteral("<provisionCollection>");
+    for (const auto &[tag, provision] : members) {
+        text += u"<" + tag + u" SHA256Hash=\"h\" SHA256HashPlainText=\"p\">" +
+                QString::fromUtf8(xml::elementToFileForm(provision->root())) + u"</" + tag + u">";
+    }
+    return parseXml(text + u"</provisionCollection>");
+}
+
+xml::Document provision(const QStringList &fills, const QString &guid)
+{
+    return test::ids::provision(fills, guid);
+}
+
+xml::Element at(const xml::Document &doc, const QString &path)
+{
+    return xml::xpathElements(doc.root(), path).empty() ? xml::Element() : xml::xpathElements(doc.root(), path).front();
+}
+
+QString termIdAt(const xml::Document &doc, const QString &path)
+{
+    const xml::Element e = at(doc, path);
+    return e.isNull() ? u"<no element>"_qs : e.attribute(QStringLiteral("termID"), u"<absent>"_qs);
+}
+
+model::TermDataList cableTerms(const QString &secondCableClass)
+{
+    return {
+        {u"L-cable-1"_qs, u"T-cable"_qs, u"cable"_qs, u""_qs, u"noun"_qs},
+        {u"L-cable-2"_qs, u"T-cable"_qs, u"cable"_qs, u""_qs, secondCableClass},
+        {u"L-has-1"_qs, u"T-has"_qs, u"has"_qs, u""_qs, u"verb"_qs},
+        {u"L-has-2"_qs, u"T-has"_qs, u"has"_qs, u""_qs, u"verb"_qs},
+        {u"L-screen-1"_qs, u"T-screen"_qs, u"screen"_qs, u""_qs, u"noun"_qs},
+        {u"L-screen-2"_qs, u"T-screen"_qs, u"screen"_qs, u""_qs, u"noun"_qs},
+    };
+}
+
+class ListSource final : public model::TermDataSource
+{
+public:
+    explicit ListSource(model::TermDataList list) : m_list(std::move(list)) {}
+    model::TermDataList termDataList() const override { return m_list; }
+
+private:
+    model::TermDataList m_list;
+};
+
+QString describe(const TripleList &list)
+{
+    QStringList lines;
+    for (const TripleListEntry &e : list)
+        lines << e.tripleId + u" | " + e.triplePath + u" | " + e.tripleText + u" | " + e.elementPaths.join(u", ");
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestTripleList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nameBasedUuid_data();
+    void nameBasedUuid();
+    void resolvedId_data();
+    void resolvedId();
+    void compositeIdentifier();
+    void elementTests();
+    void firstElementWithContent();
+    void textElementData_data();
+    void textElementData();
+    void appendEntries_data();
+    void appendEntries();
+    void rebuildOfCollection();
+    void sameTriplesInTwoProvisions_data();
+    void sameTriplesInTwoProvisions();
+    void slotWithProperties();
+    void nestedTripleTakesTwoRebuilds();
+    void staleSlotIdentifierIsCleared();
+    void emptyCompositeEntersOnce();
+    void treesWithoutContainersAreLeftAlone();
+    void programWideList();
+};
+
+void TestTripleList::nameBasedUuid_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("uuid");
+    QTest::newRow("ascii") << u"abc"_qs << u"589392cb93e1392ca846367c45ed1ecc"_qs;
+    QTest::newRow("empty") << QString() << u"7aaf118cf1743eba9ec5680cd791a020"_qs;
+    QTest::newRow("utf-8 name") << QStringLiteral(u"Stra\u00dfe") << u"689bb74117373fd0b44fb12e2acd7ada"_qs;
+}
+
+void TestTripleList::nameBasedUuid()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, uuid);
+    QCOMPARE(model::nameBasedUuidHex(name), uuid);
+}
+
+void TestTripleList::resolvedId_data()
+{
+    QTest::addColumn<QString>("logId");
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("noun gives its term") << u"L1"_qs << u"T1"_qs;
+    QTest::newRow("first row decides") << u"L2"_qs << u"T2"_qs;
+    QTest::newRow("pronoun keeps its use") << u"L3"_qs << u"L3"_qs;
+    QTest::newRow("unknown stays") << u"L9"_qs << u"L9"_qs;
+    QTest::newRow("no trimming") << u" L1"_qs << u" L1"_qs;
+}
+
+void TestTripleList::resolvedId()
+{
+    QFETCH(QString, logId);
+    QFETCH(QString, resolved);
+    const model::TermDataList data = {
+        {u"L1"_qs, u"T1"_qs, u"a"_qs, u""_qs, u"noun"_qs},
+        {u"L2"_qs, u"T2"_qs, u"b"_qs, u""_qs, u"verb"_qs},
+        {u"L2"_qs, u"T2x"_qs, u"b"_qs, u""_qs, u"noun"_qs},
+        {u"L3"_qs, u"T3"_qs, u"it"_qs, u""_qs, u"pronoun"_qs},
+    };
+    QCOMPARE(model::replaceLogIDWithNeutralTermID(logId, data), resolved);
+    QCOMPARE(model::TermIdResolver(data).resolve(logId), resolved);
+    QCOMPARE(model::replaceLogIDWithNeutralTermID(logId, {}), logId);
+}
+
+void TestTripleList::compositeIdentifier()
+{
+    const xml::Document doc = provision(firstProvision, u"g1"_qs);
+    const xml::Element system = xml::findByFieldPath(doc.root(), u"./systems/system[1]"_qs);
+    // Children without a termID in their subtree contribute nothing; the first non-blank one in document order
+    // (the head term, after the blank property IDs) stands for each slot.
+    QCOMPARE(model::generateCompositeUUID(system, model::TermDataList()),
+             u"d870dbc6b95e38989e1804e02be74230"_qs); // L-cable-1L-has-1L-screen-1
+    QCOMPARE(model::generateCompositeUUID(system, cableTerms(u"noun"_qs)), u"f8fda22bcad5309bb61340dd982c2316"_qs);
+    // Nothing linked: empty.
+    const xml::Element empty = xml::findByFieldPath(doc.root(), u"./systems/system[2]"_qs);
+    QCOMPARE(model::generateCompositeUUID(empty, model::TermDataList()), QString());
+    QCOMPARE(model::generateCompositeUUID(xml::Element(), model::TermDataList()), QString());
+}
+
+void TestTripleList::elementTests()
+{
+    const xml::Document doc = parseXml(u"<r>"
+                                       "<a><particle>the</particle><property termID=\"\"/><a termID=\"\"/></a>"
+                                       "<b><particle/><property termID=\"\"> </property><b termID=\"\">x</b></b>"
+                                       "<c><particle/><property termID=\"\">red</property></c>"
+                                       "<d><subject/><predicate> </predicate><object><object>o</object></object></d>"
+                                       "<e><subject/><predicate> </predicate><object/></e>"
+                                       "<f><subject>s</subject><object>o</object></f>"
+                                       "<g><triple><subject/><predicate/><object/></triple><internalLink/"
+                                       "><triple><predicate>p</predicate></triple></g>"
+                                       "<h><triple><subject> </subject></triple></h>"
+                                       "</r>"_qs);
+    const auto child = [&](const char *tag) { return doc.root().firstChild(QString::fromLatin1(tag)); };
+    QVERIFY(model::elementHasProperty(child("a")));  // a particle with words counts
+    QVERIFY(!model::elementHasProperty(child("b"))); // a property of one space does not
+    QVERIFY(model::elementHasProperty(child("c")));
+    QVERIFY(!model::elementHasProperty(xml::Element()));
+    QVERIFY(model::elementHasTriple(child("d")));
+    QVERIFY(!model::elementHasTriple(child("e")));
+    QVERIFY(!model::elementHasTriple(child("f"))); // no predicate
+    QVERIFY(model::elementHasTripleList(child("g")));
+    QVERIFY(!model::elementHasTripleList(child("h")));
+    QVERIFY(!model::elementHasTripleList(child("a")));
+}
+
+void TestTripleList::firstElementWithContent()
+{
+    const xml::Document doc =
+        parseXml(u"<r><subject termID=\"x\"> </subject><subject>plain</subject><subject termID=\" \">spaced</subject>"
+                 "<subject termID=\"L\">linked</subject></r>"_qs);
+    QCOMPARE(model::getFirstElementWithContent(doc.root(), u"subject"_qs, false).text(), u"plain"_qs);
+    QCOMPARE(model::getFirstElementWithContent(doc.root(), u"subject"_qs, true).text(), u"linked"_qs);
+    QVERIFY(model::getFirstElementWithContent(doc.root(), u"object"_qs, false).isNull());
+    QVERIFY(model::getFirstElementWithContent(xml::Element(), u"subject"_qs, false).isNull());
+}
+
+void TestTripleList::textElementData_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    const QString s1 = P + u"/systems/system[1]";
+    QTest::newRow("absent") << u"/nothing"_qs << QString() << QString();
+    QTest::newRow("slot with a property") << s1 + u"/subject" << u"W" + s1 + u"/subject" << u"shielded cable"_qs;
+    QTest::newRow("slot with its head only") << s1 + u"/object" << u"W" + s1 + u"/object/object" << u"screen"_qs;
+    QTest::newRow("predicate, trimmed") << s1 + u"/predicate" << u"W" + s1 + u"/predicate" << u"has"_qs;
+    QTest::newRow("blank slot") << P + u"/systems/system[2]/subject" << QString() << QString();
+    const QString nested = P + u"/systems/system[3]/object";
+    QTest::newRow("nested triple: first subject with words")
+        << nested << u"W" + nested + u"/subject/subject" << u"door"_qs;
+    const QString nestedRed = P + u"/systems/system[3]/subject";
+    QTest::newRow("nested triple: subject whose slot has a property")
+        << nestedRed << u"W" + nestedRed + u"/subject" << u"lock"_qs;
+}
+
+void TestTripleList::textElementData()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    xml::Document p = provision({u"./systems/system[1]/subject/property[1]=shielded|L-sh"_qs,
+                                 u"./systems/system[1]/subject/subject=cable|L-cable"_qs,
+                                 u"./systems/system[1]/predicate= has |L-has"_qs,
+                                 u"./systems/system[1]/object/object=screen|L-screen"_qs},
+                                u"g1"_qs);
+    // System 3: object in nested-triple form ("door is locked"), subject in nested-triple form whose own
+    // subject slot carries a property ("red lock").
+    xml::Element system3 = xml::findByFieldPath(p.root(), u"./systems/system[3]"_qs);
+    for (const char *slot : {"subject", "object"}) {
+        const QString tag = QString::fromLatin1(slot);
+        xml::Document nested = parseXml(u"<" + tag + u">" + test::ids::tripleBodyXml() + u"</" + tag + u">");
+        system3.replace(system3.firstChild(tag), nested.root().copy());
+    }
+    QVERIFY(fill(p.root(), {u"./systems/system[3]/object/subject/subject=door|L-door"_qs,
+                            u"./systems/system[3]/object/predicate=is|L-is"_qs,
+                            u"./systems/system[3]/subject/subject/property[1]=red|L-red"_qs,
+                            u"./systems/system[3]/subject/subject/subject=lock|L-lock"_qs}));
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    const model::TextElementData data = model::getTextElementData(at(doc, part), doc.root(), u"W"_qs);
+    QCOMPARE(data.path, path);
+    QCOMPARE(data.text, text);
+    QCOMPARE(data.path.isNull(), path.isNull());
+}
+
+void TestTripleList::appendEntries_data()
+{
+    QTest::addColumn<QStringList>("start");  // "path:text" per entry, ids e0, e1, ...
+    QTest::addColumn<QString>("added");      // "path:text", id "new"
+    QTest::addColumn<QStringList>("result"); // "id path:text"
+    QTest::newRow("longer path replaces in place")
+        << QStringList{u"/a/b:t"_qs, u"/z:u"_qs} << u"/a/b/c:t"_qs << QStringList{u"new /a/b/c:t"_qs, u"e1 /z:u"_qs};
+    QTest::newRow("shorter path leaves the list")
+        << QStringList{u"/a/b:t"_qs} << u"/a:t"_qs << QStringList{u"e0 /a/b:t"_qs};
+    QTest::newRow("other text is appended")
+        << QStringList{u"/a/b:t"_qs} << u"/a/b/c:u"_qs << QStringList{u"e0 /a/b:t"_qs, u"new /a/b/c:u"_qs};
+    QTest::newRow("unrelated path is appended")
+        << QStringList{u"/p:t"_qs} << u"/q:t"_qs << QStringList{u"e0 /p:t"_qs, u"new /q:t"_qs};
+    QTest::newRow("first deciding entry wins") << QStringList{u"/p:t"_qs, u"/q:t"_qs, u"/q/r:t"_qs} << u"/q/r/s:t"_qs
+                                               << QStringList{u"e0 /p:t"_qs, u"new /q/r/s:t"_qs, u"e2 /q/r:t"_qs};
+}
+
+void TestTripleList::appendEntries()
+{
+    QFETCH(QStringList, start);
+    QFETCH(QString, added);
+    QFETCH(QStringList, result);
+    TripleList list;
+    for (qsizetype i = 0; i < start.size(); ++i) {
+        const QStringList parts = start[i].split(u':');
+        list.push_back({u"e"_qs + QString::number(i), parts[0], parts[1], {}});
+    }
+    const QStringList a = added.split(u':');
+    model::appendToTripleList(u"new"_qs, a[0], a[1], {u"s"_qs, QString(), u"o"_qs}, list);
+    QStringList got;
+    for (const TripleListEntry &e : list)
+        got << e.tripleId + u' ' + e.triplePath + u':' + e.tripleText;
+    QCOMPARE(got, result);
+}
+
+void TestTripleList::rebuildOfCollection()
+{
+    const xml::Document first = provision(firstProvision, u"g1"_qs);
+    const xml::Document second = provision(secondProvision, u"g2"_qs);
+    xml::Document hiddenSource = provision(secondProvision, u"g3"_qs);
+    xml::findByFieldPath(hiddenSource.root(), u"./systems/system[1]"_qs).setAttribute(u"termID"_qs, u"stale"_qs);
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &first},
+                                          {u"deletedProvision"_qs, &hiddenSource},
+                                          {u"provisionContainer"_qs, &second}});
+    const QByteArray hiddenBefore = xml::elementToFileForm(doc.root().child(1));
+
+    const model::TripleListUpdate update = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    const TripleList expected = {
+        {u"g1"_qs,
+         P1,
+         u"cable be protected"_qs,
+         {P1 + u"/systems/system[1]/subject/subject", P1 + u"/actionPerformances/actionPerformance[1]/mainverb",
+          P1 + u"/actionPerformances/actionPerformance[1]/performance/subject/subject"}},
+        {u"d870dbc6b95e38989e1804e02be74230"_qs, // L-cable-1L-has-1L-screen-1
+         P1 + u"/systems/system[1]",
+         u"cable has screen"_qs,
+         {P1 + u"/systems/system[1]/subject/subject", P1 + u"/systems/system[1]/predicate",
+          P1 + u"/systems/system[1]/object/object"}},
+        {u"5c8b8dfd263c365281f892ec57162b5e"_qs, // L-prot
+         P1 + u"/actionPerformances/actionPerformance[1]/performance",
+         u"protected"_qs,
+         {P1 + u"/actionPerformances/actionPerformance[1]/performance/subject/subject", QString(), QString()}},
+        {u"g2"_qs, P2, u"cable"_qs, {P2 + u"/systems/system[1]/subject/subject", QString(), QString()}},
+        {u"fe314ff4fa533f5e844dd91d8788d5f4"_qs, // L-cable-2L-has-2L-screen-2
+         P2 + u"/systems/system[1]",
+         u"cable has screen"_qs,
+         {P2 + u"/systems/system[1]/subject/subject", P2 + u"/systems/system[1]/predicate",
+          P2 + u"/systems/system[1]/object/object"}},
+    };
+    QCOMPARE(describe(update.list), describe(expected));
+    QVERIFY(update.list[2].elementPaths[1].isNull());
+
+    // Identifiers are set on the copy only; structure elements without content get none.
+    QCOMPARE(termIdAt(update.structure, P1 + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
+    QCOMPARE(termIdAt(update.structure, P1 + u"/systems/system[2]"), u"<absent>"_qs);
+    QCOMPARE(termIdAt(update.structure, P1 + u"/systems/system[1]/subject"), u"<absent>"_qs);
+    QCOMPARE(termIdAt(update.structure, P1 + u"/systems/system[1]/subject/subject"), u"L-cable-1"_qs);
+    QCOMPARE(termIdAt(doc, P1 + u"/systems/system[1]"), u"<absent>"_qs);
+    // The hidden provision is left exactly as it was.
+    QCOMPARE(xml::elementToFileForm(update.structure.root().child(1)), hiddenBefore);
+}
+
+void TestTripleList::sameTriplesInTwoProvisions_data()
+{
+    QTest::addColumn<QString>("secondCableClass");
+    QTest::addColumn<QString>("firstId");
+    QTest::addColumn<QString>("secondId");
+    QTest::newRow("same terms, same identifier")
+        << u"noun"_qs << u"f8fda22bcad5309bb61340dd982c2316"_qs // T-cableT-hasT-screen
+        << u"f8fda22bcad5309bb61340dd982c2316"_qs;
+    QTest::newRow("a pronoun keeps its own use") << u"pronoun"_qs << u"f8fda22bcad5309bb61340dd982c2316"_qs
+                                                 << u"98ba3c892e573eb6b17678bec3733e77"_qs; // L-cable-2T-hasT-screen
+}
+
+void TestTripleList::sameTriplesInTwoProvisions()
+{
+    QFETCH(QString, secondCableClass);
+    QFETCH(QString, firstId);
+    QFETCH(QString, secondId);
+    const xml::Document first = provision(firstProvision, u"g1"_qs);
+    const xml::Document second = provision(secondProvision, u"g2"_qs);
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &first}, {u"provisionContainer"_qs, &second}});
+    const ListSource source(cableTerms(secondCableClass));
+    const model::TripleListUpdate update = model::updateTripleList(doc.root(), true, QString(), {}, &source);
+    QCOMPARE(termIdAt(update.structure, P1 + u"/systems/system[1]"), firstId);
+    QCOMPARE(termIdAt(update.structure, P2 + u"/systems/system[1]"), secondId);
+    // A triple whose identifier is listed already is not listed again.
+    int systemEntries = 0;
+    for (const TripleListEntry &e : update.list)
+        systemEntries += e.triplePath.endsWith(u"/systems/system[1]") ? 1 : 0;
+    QCOMPARE(systemEntries, firstId == secondId ? 1 : 2);
+}
+
+void TestTripleList::slotWithProperties()
+{
+    const xml::Document p = provision({u"./systems/system[1]/subject/property[1]=shielded|L-shielded"_qs,
+                                       u"./systems/system[1]/subject/subject=cable|L-cable"_qs,
+                                       u"./systems/system[1]/predicate=has|L-has"_qs,
+                                       u"./systems/system[1]/object/object=screen|L-screen"_qs},
+                                      u"g1"_qs);
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    const model::TripleListUpdate once = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    const QString slotId = u"bf8450c518433cb585ef1a7e44688ab8"_qs; // L-shieldedL-cable
+    QCOMPARE(termIdAt(once.structure, P + u"/systems/system[1]/subject"), slotId);
+    // The system was visited before its slot had an identifier: the first property stood for the slot.
+    QCOMPARE(termIdAt(once.structure, P + u"/systems/system[1]"),
+             u"f21f9fcd90843f8d97ce30773acdcd9e"_qs); // L-shieldedL-hasL-screen
+    const TripleList expectedTail = {
+        {u"f21f9fcd90843f8d97ce30773acdcd9e"_qs,
+         P + u"/systems/system[1]",
+         u"shielded cable has screen"_qs,
+         {P + u"/systems/system[1]/subject", P + u"/systems/system[1]/predicate",
+          P + u"/systems/system[1]/object/object"}},
+        {slotId, P + u"/systems/system[1]/subject", u"shielded cable"_qs, {}},
+    };
+    QCOMPARE(describe(TripleList(once.list.begin() + 1, once.list.end())), describe(expectedTail));
+
+    // Read again: the slot's composite identifier now stands for it.
+    const model::TripleListUpdate twice = model::updateTripleList(once.structure.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(twice.structure, P + u"/systems/system[1]"),
+             u"b115acd99c613555b739a00275c9dcd7"_qs); // slotId + L-hasL-screen
+    QCOMPARE(termIdAt(twice.structure, P + u"/systems/system[1]/subject"), slotId);
+}
+
+void TestTripleList::nestedTripleTakesTwoRebuilds()
+{
+    xml::Document p = provision(
+        {u"./systems/system[1]/subject/subject=cable|L-cable"_qs, u"./systems/system[1]/predicate=has|L-has"_qs},
+        u"g1"_qs);
+    xml::Element system = xml::findByFieldPath(p.root(), u"./systems/system[1]"_qs);
+    xml::Document nested = parseXml(u"<object>" + test::ids::tripleBodyXml() + u"</object>");
+    system.replace(system.firstChild(u"object"_qs), nested.root().copy());
+    QVERIFY(fill(p.root(), {u"./systems/system[1]/object/subject/subject=door|L-door"_qs,
+                            u"./systems/system[1]/object/predicate=is|L-is"_qs,
+                            u"./systems/system[1]/object/object/object=locked|L-locked"_qs}));
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    const QString sys = P + u"/systems/system[1]";
+    const QString obj = sys + u"/object";
+
+    auto r1 = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(r1.structure, obj), u"049823d332cf300d8adff9c7834ba1e6"_qs); // L-doorL-isL-locked
+    QCOMPARE(termIdAt(r1.structure, sys), u"bdeb0f9daaf63bbfbf2f2a52e119ca5e"_qs); // L-cableL-hasL-door
+    // The outer triple's text takes the first subject of the nested one.
+    QCOMPARE(r1.list.at(1).tripleText, u"cable has door"_qs);
+    QCOMPARE(r1.list.at(2).tripleText, u"door is locked"_qs);
+    QCOMPARE(r1.list.at(2).elementPaths.at(0), QString(obj + u"/subject/subject"));
+
+    auto r2 = model::updateTripleList(r1.structure.root(), true, QString(), {}, nullptr);
+    const QString systemWithN1 = u"13ba8e2888253036a19c3e2a7989f040"_qs; // L-cableL-has + N1
+    QCOMPARE(termIdAt(r2.structure, sys), systemWithN1);
+
+    // Change the nested head term: the nested triple follows at once, the system one rebuild later.
+    at(r2.structure, obj + u"/subject/subject").setAttribute(u"termID"_qs, u"L-door2"_qs);
+    auto r3 = model::updateTripleList(r2.structure.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(r3.structure, obj), u"efb9bb58405035c7b34cd48aeeb3f500"_qs); // L-door2L-isL-locked
+    QCOMPARE(termIdAt(r3.structure, sys), systemWithN1);
+    auto r4 = model::updateTripleList(r3.structure.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(r4.structure, sys), u"f198bc361512346abc581b00666ac53d"_qs); // L-cableL-has + N2
+}
+
+void TestTripleList::staleSlotIdentifierIsCleared()
+{
+    xml::Document p = provision({u"./systems/system[1]/subject/subject=cable|L-cable"_qs,
+                                 u"./systems/system[1]/predicate=has|L-has"_qs,
+                                 u"./systems/system[1]/object/object=screen|L-screen"_qs},
+                                u"g1"_qs);
+    // A random identifier given by the property window, whose properties were cleared since.
+    xml::findByFieldPath(p.root(), u"./systems/system[1]/subject"_qs).setAttribute(u"termID"_qs, u"random123"_qs);
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    const QString sys = P + u"/systems/system[1]";
+    auto r1 = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(r1.structure, sys + u"/subject"), QString());
+    QCOMPARE(termIdAt(r1.structure, sys), u"0e3a7becf0a833538bcacb60f293216b"_qs); // random123L-hasL-screen
+    auto r2 = model::updateTripleList(r1.structure.root(), true, QString(), {}, nullptr);
+    QCOMPARE(termIdAt(r2.structure, sys), u"d25651464b9833e9ac1942a11a1e0445"_qs); // L-cableL-hasL-screen
+    // The head term's own link is never touched.
+    QCOMPARE(termIdAt(r2.structure, sys + u"/subject/subject"), u"L-cable"_qs);
+}
+
+void TestTripleList::emptyCompositeEntersOnce()
+{
+    const xml::Document p =
+        provision({u"./systems/system[1]/subject/subject=a"_qs, u"./systems/system[2]/subject/subject=b"_qs}, u"g1"_qs);
+    const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    auto r = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    QCOMPARE(r.list.size(), size_t(2));
+    QCOMPARE(r.list[0].tripleId, u"g1"_qs);
+    QCOMPARE(r.list[0].tripleText, QString()); // no part of the provision carries a link
+    QCOMPARE(r.list[1].tripleId, QString());
+    QCOMPARE(r.list[1].triplePath, QString(P + u"/systems/system[1]"));
+    QCOMPARE(termIdAt(r.structure, P + u"/systems/system[2]"), QString());
+}
+
+void TestTripleList::treesWithoutContainersAreLeftAlone()
+{
+    const xml::Document p = provision(firstProvision, u"g1"_qs);
+    const QByteArray before = xml::elementToFileForm(p.root());
+    const TripleList start = {{u"x"_qs, u"/x"_qs, u"x"_qs, {}}};
+    auto r = model::updateTripleList(p.root(), false, u"/win"_qs, start, nullptr);
+    QCOMPARE(xml::elementToFileForm(r.structure.root()), before);
+    QCOMPARE(describe(r.list), describe(start));
+}
+
+void TestTripleList::programWideList()
+{
+    model::setTripleList({});
+    const xml::Document p = provision(firstProvision, u"g1"_qs);
+    xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
+    const xml::Document withIds = model::getAndSetTripleIDs(doc.root(), true, QString(), nullptr);
+    QCOMPARE(model::tripleList().size(), size_t(3));
+    QCOMPARE(termIdAt(withIds, P + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
+
+    // A second run that keeps the list finds every identifier listed already.
+    model::getAndSetTripleIDsInPlace(doc.root(), false, QString(), nullptr);
+    QCOMPARE(model::tripleList().size(), size_t(3));
+    QCOMPARE(termIdAt(doc, P + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
+
+    // A window path goes in front of every path.
+    model::getAndSetTripleIDsInPlace(doc.root(), true, u"/w"_qs, nullptr);
+    QCOMPARE(model::tripleList().front().triplePath, QString(u"/w"_qs + P));
+    model::setTripleList({});
+    QVERIFY(model::tripleList().empty());
+}
+
+QTEST_GUILESS_MAIN(TestTripleList)
+#include "test_triple_list.moc"

@@ -1,0 +1,46 @@
+// Adding every sentence record of a NISO STS document to a collection file as a new provision ("Add complete
+// file"). The file is read, extended in memory and written atomically through the collection writer; a file
+// that exists but cannot be read as a collection is never written. Failures come back as values.
+#pragma once
+
+#include "xml/element.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace vorlex::model {
+class TermDataSource;
+}
+
+namespace vorlex::collection {
+
+struct NisoImportOptions
+{
+    // Local time for lastChangeDate; the system clock when empty.
+    std::function<QDateTime()> clock;
+    // New provision identifiers (32 lower-case hexadecimal digits); random version-4 UUIDs when empty.
+    std::function<QString()> newGuid;
+    // Term data for the identifier rebuild of the write; null: every log ID resolves to itself.
+    const model::TermDataSource *termData = nullptr;
+};
+
+struct NisoImportResult
+{
+    bool ok = false;
+    int added = 0;
+    QString error; // names the file; empty when ok
+};
+
+// A provisionContainer for one sentence record: a new metadata element holding a copy of the record and the
+// record's display text as unstructured text, its attributes taken from the record, an empty provision with
+// the given GUID, and the two hashes.
+xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid);
+
+// Appends one container per record (the children of an originalElementsCollection, in order) to the collection
+// file at collectionPath, creating the file when it does not exist.
+NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::Element records,
+                                           const NisoImportOptions &options = {});
+
+} // namespace vorlex::collection

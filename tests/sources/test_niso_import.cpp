@@ -1,0 +1,186 @@
+// "Add complete file": every sentence record of a document becomes a provision of the collection file.
+#include "collection/collection_file.h"
+#include "collection/niso_import.h"
+#include "model/plain_text.h"
+#include "sources/nisosts_parser.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace vorlex;
+
+namespace {
+
+collection::NisoImportOptions fixedOptions(const QDateTime &time)
+{
+    collection::NisoImportOptions options;
+    options.clock = [time] { return time; };
+    auto counter = std::make_shared<int>(0);
+    options.newGuid = [counter] { return QStringLiteral("%1").arg(++*counter, 32, 16, QLatin1Char('0')); };
+    return options;
+}
+
+xml::Document parsedFixture(const QString &name)
+{
+    auto doc = sources::parseNisoFile(test::fixturePath(u"nisosts/"_s + name));
+    return doc ? std::move(*doc) : xml::Document();
+}
+
+std::vector<xml::Element> containersOf(const xml::Document &doc)
+{
+    return doc.root().children(u"provisionContainer"_s);
+}
+
+} // namespace
+
+class TestNisoImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void containersFromRecords();
+    void importTwiceAppendsTwice();
+    void hashIgnoresChangeTime();
+    void unreadableCollectionIsNotOverwritten_data();
+    void unreadableCollectionIsNotOverwritten();
+    void legacyAndEmptyFilesAreExtended();
+};
+
+void TestNisoImport::containersFromRecords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const xml::Document records = parsedFixture(u"tables.xml"_s);
+    QVERIFY(!records.isNull());
+    const auto result = collection::addAllNisoProvisionToFile(
+        path, records.root(), fixedOptions(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600))));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.added, 4);
+
+    const auto read = collection::getSavedProvisionsFromFile(path);
+    QCOMPARE(read.status, collection::ReadStatus::Ok);
+    const auto containers = containersOf(read.collection);
+    QCOMPARE(containers.size(), size_t(4));
+
+    // The table record with caption: third in chapter order.
+    const xml::Element container = containers.at(2);
+    QCOMPARE(container.attributes().size(), 2);
+    QCOMPARE(container.attributes().at(0).first, u"SHA256Hash"_s);
+    QCOMPARE(container.attributes().at(1).first, u"SHA256HashPlainText"_s);
+    const xml::Element metadata = container.child(0);
+    QCOMPARE(metadata.tag(), u"metadata"_s);
+    const QList<std::pair<QString, QString>> attributes = {
+        {u"lastChangeDate"_s, u"2024-01-02T03:04:05.600000"_s},
+        {u"language"_s, u"en"_s},
+        {u"doc"_s, u"ISO 2000"_s},
+        {u"chapter"_s, u"5"_s},
+        {u"paragraph"_s, u"1"_s},
+        {u"sentence"_s, u"tab_1"_s},
+    };
+    QCOMPARE(metadata.attributes(), attributes);
+    QStringList children;
+    for (const xml::Element &c : metadata.children())
+        children.append(c.tag());
+    QCOMPARE(children, (QStringList{u"class"_s, u"modality"_s, u"contenttype"_s, u"type"_s, u"function"_s,
+                                    u"originalElement"_s, u"unstructuredElement"_s}));
+    const xml::Element original = metadata.firstChild(u"originalElement"_s);
+    QCOMPARE(original.attribute(u"sentenceNr"_s), u"tab_1"_s);
+    QCOMPARE(original.firstChild(u"table-wrap"_s).attribute(u"id"_s), u"tab_1"_s);
+    QCOMPARE(metadata.firstChild(u"unstructuredElement"_s).text(), u"Table 1 Limit values"_s);
+    const xml::Element provision = container.child(1);
+    QCOMPARE(provision.tag(), u"provision"_s);
+    QCOMPARE(provision.attribute(u"GUID"_s), u"00000000000000000000000000000003"_s);
+    // The empty provision renders to nothing, so the plain text is the unstructured text.
+    QCOMPARE(container.attribute(u"SHA256HashPlainText"_s), model::calcSHA256FromString(u"Table 1 Limit values"_s));
+}
+
+void TestNisoImport::importTwiceAppendsTwice()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const xml::Document records = parsedFixture(u"joining.xml"_s);
+    QVERIFY(!records.isNull());
+    const int count = records.root().childCount();
+    QCOMPARE(count, 6);
+    collection::NisoImportOptions options;
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), options).ok);
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), options).ok);
+
+    const auto read = collection::getSavedProvisionsFromFile(path);
+    QCOMPARE(read.status, collection::ReadStatus::Ok);
+    const auto containers = containersOf(read.collection);
+    QCOMPARE(int(containers.size()), 2 * count);
+    QStringList guids;
+    for (int i = 0; i < int(containers.size()); ++i) {
+        const xml::Element record = records.root().child(i % count);
+        const xml::Element container = containers.at(size_t(i));
+        QCOMPARE(container.attribute(u"SHA256HashPlainText"_s), model::calcSHA256FromString(record.text()));
+        QCOMPARE(container.child(0).firstChild(u"unstructuredElement"_s).text(), record.text());
+        const QString guid = container.child(1).attribute(u"GUID"_s);
+        static const QRegularExpression hex(u"^[0-9a-f]{32}$"_s);
+        QVERIFY2(hex.match(guid).hasMatch(), qPrintable(guid));
+        QVERIFY(!guids.contains(guid));
+        guids.append(guid);
+    }
+}
+
+void TestNisoImport::hashIgnoresChangeTime()
+{
+    QTemporaryDir dir;
+    const xml::Document records = parsedFixture(u"german_abbreviations.xml"_s);
+    const xml::Element record = records.root().child(0);
+    const auto early = collection::createNisoProvisionContainer(record, QDateTime(QDate(2020, 1, 1), QTime(1, 0)),
+                                                                u"0123456789abcdef0123456789abcdef"_s);
+    const auto late = collection::createNisoProvisionContainer(record, QDateTime(QDate(2025, 6, 1), QTime(9, 30)),
+                                                               u"0123456789abcdef0123456789abcdef"_s);
+    const auto otherGuid = collection::createNisoProvisionContainer(record, QDateTime(QDate(2020, 1, 1), QTime(1, 0)),
+                                                                    u"fedcba9876543210fedcba9876543210"_s);
+    QCOMPARE(early.get().attribute(u"SHA256Hash"_s), late.get().attribute(u"SHA256Hash"_s));
+    QVERIFY(early.get().attribute(u"SHA256Hash"_s) != otherGuid.get().attribute(u"SHA256Hash"_s));
+    QCOMPARE(early.get().attribute(u"SHA256HashPlainText"_s), otherGuid.get().attribute(u"SHA256HashPlainText"_s));
+}
+
+void TestNisoImport::unreadableCollectionIsNotOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not well-formed") << QByteArray("<provisionCollection><provisionContainer>");
+    QTest::newRow("foreign root") << QByteArray("<?xml version='1.0'?>\n<thesis><chapter>mine</chapter></thesis>");
+}
+
+void TestNisoImport::unreadableCollectionIsNotOverwritten()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    QVERIFY(test::writeAll(path, content));
+    const xml::Document records = parsedFixture(u"joining.xml"_s);
+    const auto result = collection::addAllNisoProvisionToFile(path, records.root());
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QCOMPARE(test::readAll(path), content);
+}
+
+void TestNisoImport::legacyAndEmptyFilesAreExtended()
+{
+    QTemporaryDir dir;
+    const xml::Document records = parsedFixture(u"chapters.xml"_s);
+    const QString legacy = dir.filePath(u"legacy.xml"_s);
+    QVERIFY(test::writeAll(legacy, "<?xml version='1.0' encoding='UTF-8'?>\n<savedProvisions><savedProvision>"
+                                   "<provision GUID=\"x\"/></savedProvision></savedProvisions>"));
+    QVERIFY(collection::addAllNisoProvisionToFile(legacy, records.root()).ok);
+    const auto read = collection::getSavedProvisionsFromFile(legacy);
+    QVERIFY(test::readAll(legacy).contains("<provisionCollection>"));
+    QCOMPARE(containersOf(read.collection).size(), size_t(1 + 5));
+
+    const QString empty = dir.filePath(u"empty.xml"_s);
+    QVERIFY(test::writeAll(empty, QByteArray()));
+    QVERIFY(collection::addAllNisoProvisionToFile(empty, records.root()).ok);
+    QCOMPARE(containersOf(collection::getSavedProvisionsFromFile(empty).collection).size(), size_t(5));
+
+    QVERIFY(!collection::addAllNisoProvisionToFile(QString(), records.root()).ok);
+}
+
+QTEST_GUILESS_MAIN(TestNisoImport)
+#include "test_niso_import.moc"

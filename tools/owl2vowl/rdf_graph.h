@@ -28,13 +28,6 @@ struct Term
     bool isIri() const { return kind == Kind::Iri; }
     bool isBlank() const { return kind == Kind::Blank; }
     bool isLiteral() const { return kind == Kind::Literal; }
-    // Identity of a resource node (IRI or blank); literals have no key.
-    QString key() const
-    {
-        if (kind == Kind::Blank)
-            return QStringLiteral("_:") + value;
-        return u'<' + value + u'>';
-    }
     friend bool operator==(const Term &, const Term &) = default;
 };
 
@@ -50,9 +43,10 @@ class Graph
 {
 public:
     void add(Triple triple);
+    void reserve(qsizetype triples) { m_triples.reserve(triples); }
     const QList<Triple> &triples() const { return m_triples; }
     // Indexes into triples() of the statements about a subject, in document order.
-    QList<qsizetype> about(const Term &subject) const { return m_bySubject.value(subject.key()); }
+    const QList<qsizetype> &about(const Term &subject) const;
     // Subjects in the order of their first statement.
     const QList<Term> &subjects() const { return m_subjects; }
 
@@ -67,7 +61,9 @@ public:
 
 private:
     QList<Triple> m_triples;
-    QHash<QString, QList<qsizetype>> m_bySubject;
+    // Subjects by IRI and by blank label, kept apart so the two name spaces never collide.
+    QHash<QString, QList<qsizetype>> m_byIri;
+    QHash<QString, QList<qsizetype>> m_byBlank;
     QList<Term> m_subjects;
 };
 

@@ -8,6 +8,15 @@
 namespace vorlex::owl2vowl {
 namespace {
 
+// Vocabulary IRIs used on hot paths, built once.
+const QString rdfType = ns::rdf + u"type";
+const QString rdfDescription = ns::rdf + u"Description";
+const QString rdfLi = ns::rdf + u"li";
+const QString rdfXMLLiteral = ns::rdf + u"XMLLiteral";
+const QString rdfNil = ns::rdf + u"nil";
+const QString rdfFirst = ns::rdf + u"first";
+const QString rdfRest = ns::rdf + u"rest";
+
 // Deeper documents are refused rather than risking the stack in the recursive descent below.
 constexpr int maxDepth = 512;
 
@@ -34,7 +43,11 @@ QString withoutFragment(const QString &iri)
 class Reader final
 {
 public:
-    Reader(const QByteArray &data, const QString &base) : m_xml(data) { m_base.append(base); }
+    Reader(const QByteArray &data, const QString &base) : m_xml(data)
+    {
+        m_base.append(base);
+        m_graph.reserve(data.size() / 50); // RDF/XML takes roughly 50 to 80 bytes per statement
+    }
 
     ReadResult run()
     {
@@ -166,7 +179,7 @@ private:
     {
         for (const QXmlStreamAttribute &a : attrs) {
             const QString predicate = a.namespaceUri().toString() + a.name().toString();
-            if (predicate == ns::rdf + u"type")
+            if (predicate == rdfType)
                 m_graph.add({subject, predicate, iri(resolve(a.value().toString()))});
             else
                 m_graph.add({subject, predicate, literal(a.value().toString())});
@@ -189,8 +202,8 @@ private:
             subject = newBlank();
 
         const QString type = elementIri();
-        if (!type.isEmpty() && type != ns::rdf + u"Description")
-            m_graph.add({subject, ns::rdf + u"type", iri(type)});
+        if (!type.isEmpty() && type != rdfDescription)
+            m_graph.add({subject, rdfType, iri(type)});
         addPropertyAttributes(subject, propertyAttributes(attrs));
 
         int li = 1;
@@ -208,7 +221,7 @@ private:
             m_xml.skipCurrentElement();
             return;
         }
-        if (predicate == ns::rdf + u"li")
+        if (predicate == rdfLi)
             predicate = ns::rdf + u'_' + QString::number(li++);
         const QXmlStreamAttributes attrs = m_xml.attributes();
         const QString parseType = attrs.value(ns::rdf, QStringLiteral("parseType")).toString();
@@ -231,7 +244,7 @@ private:
         if (!parseType.isEmpty()) {
             // "Literal" and unknown parse types: the content as text, its markup dropped.
             const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            m_graph.add({subject, predicate, literal(text, ns::rdf + u"XMLLiteral")});
+            m_graph.add({subject, predicate, literal(text, rdfXMLLiteral)});
             return;
         }
 
@@ -275,11 +288,11 @@ private:
 
     Term collection(const QList<Term> &items)
     {
-        Term head = iri(ns::rdf + u"nil");
+        Term head = iri(rdfNil);
         for (qsizetype i = items.size() - 1; i >= 0; --i) {
             const Term cell = newBlank();
-            m_graph.add({cell, ns::rdf + u"first", items[i]});
-            m_graph.add({cell, ns::rdf + u"rest", head});
+            m_graph.add({cell, rdfFirst, items[i]});
+            m_graph.add({cell, rdfRest, head});
             head = cell;
         }
         return head;

@@ -7,7 +7,28 @@
 namespace vorlex::owl2vowl {
 namespace {
 
-const QString thingIri = ns::owl + u"Thing";
+// Vocabulary IRIs used on hot paths, built once.
+const QString owlThing = ns::owl + u"Thing";
+const QString rdfType = ns::rdf + u"type";
+const QString owlOntology = ns::owl + u"Ontology";
+const QString owlClass = ns::owl + u"Class";
+const QString rdfsClass = ns::rdfs + u"Class";
+const QString owlObjectProperty = ns::owl + u"ObjectProperty";
+const QString owlDatatypeProperty = ns::owl + u"DatatypeProperty";
+const QString owlComplementOf = ns::owl + u"complementOf";
+const QString owlEquivalentClass = ns::owl + u"equivalentClass";
+const QString rdfsSubClassOf = ns::rdfs + u"subClassOf";
+const QString rdfsLabel = ns::rdfs + u"label";
+const QString rdfsComment = ns::rdfs + u"comment";
+const QString rdfsSeeAlso = ns::rdfs + u"seeAlso";
+const QString rdfsIsDefinedBy = ns::rdfs + u"isDefinedBy";
+const QString owlInverseOf = ns::owl + u"inverseOf";
+const QString rdfsDomain = ns::rdfs + u"domain";
+const QString rdfsRange = ns::rdfs + u"range";
+const QString rdfsLiteral = ns::rdfs + u"Literal";
+const QString owlImports = ns::owl + u"imports";
+
+const QString thingIri = owlThing;
 // Generated elements (Things, literals) carry this base, as the viewer's other data files do.
 const QString generatedBase = QStringLiteral("http://owl2vowl.de");
 
@@ -80,22 +101,20 @@ public:
 
     QJsonObject run()
     {
-        const QString rdfType = ns::rdf + u"type";
         for (const Term &s : m_g.subjects()) {
-            if (s.isIri() && m_g.hasType(s, ns::owl + u"Ontology") && !m_ontology)
+            if (s.isIri() && m_g.hasType(s, owlOntology) && !m_ontology)
                 m_ontology = s;
         }
         for (const Term &s : m_g.subjects()) {
-            if (s.isIri() && s.value != thingIri &&
-                (m_g.hasType(s, ns::owl + u"Class") || m_g.hasType(s, ns::rdfs + u"Class")))
+            if (s.isIri() && s.value != thingIri && (m_g.hasType(s, owlClass) || m_g.hasType(s, rdfsClass)))
                 namedNode(s);
         }
         for (const Term &s : m_g.subjects()) {
             if (!s.isIri())
                 continue;
-            if (m_g.hasType(s, ns::owl + u"ObjectProperty"))
+            if (m_g.hasType(s, owlObjectProperty))
                 property(s, false);
-            else if (m_g.hasType(s, ns::owl + u"DatatypeProperty"))
+            else if (m_g.hasType(s, owlDatatypeProperty))
                 property(s, true);
         }
         for (Edge &e : m_edges) {
@@ -121,14 +140,14 @@ private:
 
     qsizetype namedNode(const Term &term)
     {
-        const auto it = m_nodeByKey.constFind(term.key());
-        if (it != m_nodeByKey.cend())
+        const auto it = m_nodeByIri.constFind(term.value);
+        if (it != m_nodeByIri.cend())
             return *it;
         Node node;
         node.term = term;
         node.iri = term.value;
         const qsizetype index = addNode(std::move(node));
-        m_nodeByKey.insert(term.key(), index);
+        m_nodeByIri.insert(term.value, index);
         return index;
     }
 
@@ -150,8 +169,8 @@ private:
             return std::nullopt;
         if (t.isIri())
             return namedNode(t);
-        const auto it = m_nodeByKey.constFind(t.key());
-        if (it != m_nodeByKey.cend())
+        const auto it = m_nodeByBlank.constFind(t.value);
+        if (it != m_nodeByBlank.cend())
             return *it;
         if (!isSetExpression(t))
             return std::nullopt;
@@ -159,7 +178,7 @@ private:
         node.term = t;
         node.anonymous = true;
         const qsizetype index = addNode(std::move(node));
-        m_nodeByKey.insert(t.key(), index);
+        m_nodeByBlank.insert(t.value, index);
         return index;
     }
 
@@ -188,7 +207,7 @@ private:
         const QStringList i = operands(QStringLiteral("intersectionOf"));
         const QStringList d = operands(QStringLiteral("disjointUnionOf"));
         QStringList c;
-        for (const Term &operand : m_g.objects(expression, ns::owl + u"complementOf")) {
+        for (const Term &operand : m_g.objects(expression, owlComplementOf)) {
             if (const auto member = nodeFor(operand); member && *member != index)
                 appendUnique(c, m_nodes[*member].id);
         }
@@ -211,7 +230,7 @@ private:
         readSetOperands(index, term);
         if (term.isBlank())
             return;
-        for (const Term &other : m_g.objects(term, ns::owl + u"equivalentClass")) {
+        for (const Term &other : m_g.objects(term, owlEquivalentClass)) {
             if (other.isBlank()) {
                 readSetOperands(index, other);
             } else if (const auto target = nodeFor(other); target && *target != index) {
@@ -220,7 +239,7 @@ private:
                 m_nodes[*target].equivalentSide = true;
             }
         }
-        for (const Term &super : m_g.objects(term, ns::rdfs + u"subClassOf")) {
+        for (const Term &super : m_g.objects(term, rdfsSubClassOf)) {
             if (!super.isIri())
                 continue; // restrictions and anonymous classes give no subclass edge
             const auto target = nodeFor(super);
@@ -253,9 +272,9 @@ private:
             const QString id = localName(t.predicate);
             if (t.object.isLiteral())
                 noteLanguage(t.object);
-            if (t.object.isLiteral() && t.predicate == ns::rdfs + u"label") {
+            if (t.object.isLiteral() && t.predicate == rdfsLabel) {
                 label.insert(languageKey(t.object), t.object.value);
-            } else if (t.object.isLiteral() && t.predicate == ns::rdfs + u"comment") {
+            } else if (t.object.isLiteral() && t.predicate == rdfsComment) {
                 comment.insert(languageKey(t.object), t.object.value);
             } else if (t.object.isLiteral() && id == u"description") {
                 description.insert(languageKey(t.object), t.object.value);
@@ -281,7 +300,7 @@ private:
             return false;
         if (t.object.isLiteral())
             return true;
-        if (t.predicate == ns::rdfs + u"seeAlso" || t.predicate == ns::rdfs + u"isDefinedBy")
+        if (t.predicate == rdfsSeeAlso || t.predicate == rdfsIsDefinedBy)
             return true;
         return !t.predicate.startsWith(ns::rdf) && !t.predicate.startsWith(ns::rdfs) &&
                !t.predicate.startsWith(ns::owl);
@@ -339,15 +358,14 @@ private:
             if (m_g.hasType(p, ns::owl + QString::fromUtf16(type)))
                 edge.attributes.append(attribute);
         }
-        if (const QList<Term> inverse = m_g.objects(p, ns::owl + u"inverseOf");
-            !inverse.isEmpty() && inverse.front().isIri())
+        if (const QList<Term> inverse = m_g.objects(p, owlInverseOf); !inverse.isEmpty() && inverse.front().isIri())
             edge.inverseIri = inverse.front().value;
         edge.extra = annotations(p);
-        edge.domain = propertyEnd(m_g.objects(p, ns::rdfs + u"domain"));
+        edge.domain = propertyEnd(m_g.objects(p, rdfsDomain));
         if (datatype)
-            edge.range = datatypeNode(m_g.objects(p, ns::rdfs + u"range"));
+            edge.range = datatypeNode(m_g.objects(p, rdfsRange));
         else
-            edge.range = propertyEnd(m_g.objects(p, ns::rdfs + u"range"));
+            edge.range = propertyEnd(m_g.objects(p, rdfsRange));
         m_edgeByIri.insert(p.value, m_edges.size());
         m_edges.append(std::move(edge));
     }
@@ -357,7 +375,7 @@ private:
     {
         Node node;
         const auto it = std::find_if(ranges.cbegin(), ranges.cend(), [](const Term &t) { return t.isIri(); });
-        const QString literalIri = ns::rdfs + u"Literal";
+        const QString literalIri = rdfsLiteral;
         if (it == ranges.cend() || it->value == literalIri) {
             node.fixedType = QStringLiteral("rdfs:Literal");
             node.iri = literalIri;
@@ -509,7 +527,7 @@ private:
         QString version;
         for (const qsizetype i : m_g.about(*m_ontology)) {
             const Triple &t = m_g.triples()[i];
-            if (t.object.isBlank() || t.predicate == ns::rdf + u"type" || t.predicate == ns::owl + u"imports")
+            if (t.object.isBlank() || t.predicate == rdfType || t.predicate == owlImports)
                 continue;
             const QString id = localName(t.predicate);
             if (t.object.isLiteral())
@@ -587,7 +605,8 @@ private:
     std::optional<Term> m_ontology;
     int m_counter = 0;
     QList<Node> m_nodes;
-    QHash<QString, qsizetype> m_nodeByKey;
+    QHash<QString, qsizetype> m_nodeByIri;
+    QHash<QString, qsizetype> m_nodeByBlank;
     QList<Edge> m_edges;
     QHash<QString, qsizetype> m_edgeByIri;
     QStringList m_languages;

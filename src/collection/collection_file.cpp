@@ -1,6 +1,8 @@
 #include "collection/collection_file.h"
 
 #include "collection/identifier_rebuild.h"
+#include "model/tags.h"
+#include "model/vocabularies.h"
 #include "xml/serializer.h"
 
 #include <QFileInfo>
@@ -14,12 +16,10 @@ namespace vorlex::collection {
 
 namespace {
 
-const QString kCollectionTag = QStringLiteral("provisionCollection");
+const QString kCollectionTag = model::smartXmlMainElement;
 const QString kLegacyCollectionTag = QStringLiteral("savedProvisions");
-const QString kContainerTag = QStringLiteral("provisionContainer");
-const QString kLegacyContainerTag = QStringLiteral("savedProvision");
-const QString kParticleTag = QStringLiteral("particle");
-const QString kLegacyParticleTag = QStringLiteral("pre");
+const QString kContainerTag = model::smartXmlProvisionContainer;
+const QString kParticleTag = model::smartXmlParticle;
 const QString kMetadataTag = QStringLiteral("metadata");
 
 const std::array<QString, 6> kMetadataAttributes{
@@ -35,28 +35,6 @@ const std::array<QString, 7> kMetadataChildren{
     QStringLiteral("originalElement"),
     QStringLiteral("unstructuredElement"),
 };
-
-// The attribute keys of the five classification elements, in their order in the file.
-QStringList classificationKeys(const QString &name)
-{
-    if (name == u"class")
-        return {QStringLiteral("declarative"), QStringLiteral("governing")};
-    if (name == u"modality")
-        return {QStringLiteral("requirement"), QStringLiteral("recommendation"), QStringLiteral("permission"),
-                QStringLiteral("possibility"), QStringLiteral("capability")};
-    if (name == u"contenttype")
-        return {QStringLiteral("language"), QStringLiteral("smart"), QStringLiteral("rdf"), QStringLiteral("mml"),
-                QStringLiteral("table")};
-    if (name == u"type")
-        return {QStringLiteral("integral"),   QStringLiteral("constraint"), QStringLiteral("interface"),
-                QStringLiteral("functional"), QStringLiteral("activity"),   QStringLiteral("verification")};
-    if (name == u"function")
-        return {QStringLiteral("availability"), QStringLiteral("communication"),    QStringLiteral("futureproof"),
-                QStringLiteral("health"),       QStringLiteral("interoperability"), QStringLiteral("mainatinability"),
-                QStringLiteral("quality"),      QStringLiteral("relation"),         QStringLiteral("reliability"),
-                QStringLiteral("safety"),       QStringLiteral("sustainablility")};
-    return {};
-}
 
 bool isPlainElement(xml::Element e, const QString &tag)
 {
@@ -116,11 +94,11 @@ xml::OwnedElement createSubMetadataElement(const QString &name)
 {
     if (name == u"originalElement" || name == u"unstructuredElement")
         return xml::OwnedElement::create(name);
-    const QStringList keys = classificationKeys(name);
-    if (keys.isEmpty())
+    const QList<model::ClassificationEntry> *list = model::classificationList(name);
+    if (!list)
         return {};
     xml::OwnedElement e = xml::OwnedElement::create(name);
-    for (const QString &key : keys)
+    for (const QString &key : model::classificationKeys(*list))
         e.get().setAttribute(key, QStringLiteral("0"));
     return e;
 }
@@ -215,13 +193,13 @@ xml::Document cleanXMLForSaving(const xml::Document &collection)
     std::unordered_set<const void *> marked;
     for (const xml::Element &e : all) {
         int threshold = -1;
-        if (e.hasTag("condition"))
+        if (e.hasTag(model::tag::condition))
             threshold = 5;
-        else if (e.hasTag("system"))
+        else if (e.hasTag(model::tag::system))
             threshold = 3;
-        else if (e.hasTag("actionPerformance"))
+        else if (e.hasTag(model::tag::actionPerformance))
             threshold = 4;
-        if (threshold < 0)
+        if (threshold < 0 || !e.namespaceUri().isEmpty())
             continue;
         const int position = e.indexInParent();
         if (position < threshold || !e.isBlankIgnoringAllWhitespace())
@@ -229,7 +207,8 @@ xml::Document cleanXMLForSaving(const xml::Document &collection)
         marked.insert(e.raw());
         if (position > 0) {
             const xml::Element previous = e.previousSibling();
-            if (!previous.isNull() && previous.hasTag("internalLink") && previous.isBlankIgnoringAllWhitespace())
+            if (!previous.isNull() && previous.hasTag(model::tag::internalLink) &&
+                previous.isBlankIgnoringAllWhitespace())
                 marked.insert(previous.raw());
         }
     }

@@ -1,13 +1,14 @@
 #include "collection/identifier_rebuild.h"
 
+#include "model/triple_list.h"
+
 namespace vorlex::collection {
 
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData)
 {
-    // Not connected yet: the model's rebuild (getAndSetTripleIDs) is called from here once it exists.
-    // Until then identifiers are written back exactly as they were read.
-    (void)collection;
-    (void)termData;
+    // In place: the readers and the writer own the document, so the copy the model would make is not needed.
+    // The list starts from scratch, so entry paths are those of this collection only.
+    model::getAndSetTripleIDsInPlace(collection.root(), true, QString(), termData);
 }
 
 } // namespace vorlex::collection

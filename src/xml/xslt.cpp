@@ -2,6 +2,7 @@
 
 #include "xml/libxml_support.h"
 
+#include <libxslt/extensions.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -9,6 +10,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <libxml/parser.h>
+#include <libxml/xpathInternals.h>
 
 #include <QFile>
 
@@ -80,9 +82,50 @@ void fail(ParseError *error, const QString &name, const QString &message, int li
         *error = ParseError{name, line, column, message};
 }
 
+// Calls the std::function registered for this transformation under the XPath function's name.
+void callExtension(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (nargs != 1) {
+        xmlXPathSetArityError(parser);
+        return;
+    }
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
+    const auto *functions = transform ? static_cast<const std::vector<XsltFunction> *>(transform->_private) : nullptr;
+    xmlXPathObjectPtr argument = valuePop(parser);
+    Element element;
+    if (argument && argument->type == XPATH_NODESET && argument->nodesetval) {
+        for (int i = 0; i < argument->nodesetval->nodeNr; ++i) {
+            xmlNodePtr node = argument->nodesetval->nodeTab[i];
+            if (node && node->type == XML_ELEMENT_NODE) {
+                element = Element(node);
+                break;
+            }
+        }
+    }
+    QString result;
+    if (functions) {
+        const QString name = toQString(parser->context->function);
+        const QString uri = toQString(parser->context->functionURI);
+        for (const XsltFunction &f : *functions) {
+            if (f.name == name && f.namespaceUri == uri && f.function) {
+                result = f.function(element);
+                break;
+            }
+        }
+    }
+    xmlXPathFreeObject(argument);
+    valuePush(parser, xmlXPathNewString(xc(toXmlUtf8(result))));
+}
+
 } // namespace
 
 std::optional<QByteArray> applyStylesheet(const QString &stylesheetPath, const Document &input, ParseError *error)
+{
+    return applyStylesheet(stylesheetPath, input, {}, error);
+}
+
+std::optional<QByteArray> applyStylesheet(const QString &stylesheetPath, const Document &input,
+                                          const std::vector<XsltFunction> &functions, ParseError *error)
 {
     if (input.isNull() || input.root().isNull()) {
         fail(error, QStringLiteral("transformation"), QStringLiteral("the input document is empty"));
@@ -132,6 +175,9 @@ std::optional<QByteArray> applyStylesheet(const QString &stylesheetPath, const D
         fail(error, QStringLiteral("transformation"), QStringLiteral("cannot set up the transformation"));
         return std::nullopt;
     }
+    ctxt->_private = const_cast<std::vector<XsltFunction> *>(&functions);
+    for (const XsltFunction &f : functions)
+        xsltRegisterExtFunction(ctxt.get(), xc(f.name.toUtf8()), xc(f.namespaceUri.toUtf8()), &callExtension);
     std::unique_ptr<xmlDoc, DocDeleter> result(
         xsltApplyStylesheetUser(sheet.get(), input.raw(), nullptr, nullptr, nullptr, ctxt.get()));
     if (!result || ctxt->state != XSLT_STATE_OK) {

@@ -1,0 +1,115 @@
+// RAII over one SQLite connection: opening without ever creating a file, prepared statements cached by their
+// text, bound parameters only, and transactions that roll back unless committed. Errors are values: every
+// call returns false or absent and leaves the SQLite message in lastError(). One thread uses a connection.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorlex::terminology {
+
+using SqlRow = QVariantList;
+using SqlRows = QList<SqlRow>;
+
+struct SqliteCloser
+{
+    void operator()(sqlite3 *db) const;
+};
+struct SqliteStatementFinalizer
+{
+    void operator()(sqlite3_stmt *stmt) const;
+};
+
+class SqliteConnection final
+{
+public:
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    // Opens an existing database file for reading and writing. A missing file is never created: the result
+    // is absent and error names the file and the reason.
+    static std::unique_ptr<SqliteConnection> open(const QString &path, QString *error = nullptr);
+
+    // Creates a new database file from an SQL script (several statements). For tools, benchmarks and tests
+    // that build a database from termDB/*.sql; the program itself never creates a database. Fails when the
+    // file exists already; a failed script leaves no file behind.
+    static bool createFromScript(const QString &path, const QString &script, QString *error = nullptr);
+
+    const QString &path() const { return m_path; }
+    const QString &lastError() const { return m_lastError; }
+
+    // Whether a statement is kept prepared for the next call (fixed statements) or finalised after use
+    // (statements whose text varies with the input, such as placeholder lists).
+    enum class Keep
+    {
+        Prepared,
+        Once
+    };
+
+    // Runs one statement with bound parameters (null QVariant binds NULL, numbers bind as numbers, anything
+    // else as UTF-8 text). Returns the rows, or absent on failure.
+    std::optional<SqlRows> query(const QString &sql, const QVariantList &params = {}, Keep keep = Keep::Prepared);
+    // Runs one statement that returns no rows; false on failure.
+    bool execute(const QString &sql, const QVariantList &params = {}, Keep keep = Keep::Prepared);
+
+    // Reads the rows of a statement one at a time without building a row list (large reads). The reader
+    // gives the text of a column of the current row. False on failure.
+    class RowReader
+    {
+    public:
+        explicit RowReader(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+        QString text(int column) const; // NULL reads as a null QString
+    private:
+        sqlite3_stmt *m_stmt;
+    };
+    bool forEachRow(const QString &sql, const QVariantList &params,
+                    const std::function<void(const RowReader &)> &visit);
+
+    // Names of the columns of a table in table order; empty when the table does not exist.
+    QStringList columnsOf(const QString &table);
+    // The largest number of bound parameters one statement may carry.
+    int maxVariableNumber() const;
+
+    // Scoped transaction: begun on construction, rolled back on destruction unless commit() succeeded.
+    class Transaction final
+    {
+    public:
+        explicit Transaction(SqliteConnection &connection);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        bool isActive() const { return m_active; }
+        bool commit();
+
+    private:
+        SqliteConnection &m_connection;
+        bool m_active = false;
+    };
+
+    sqlite3 *raw() const { return m_db.get(); }
+
+private:
+    SqliteConnection(std::unique_ptr<sqlite3, SqliteCloser> db, QString path);
+    std::optional<SqlRows> run(const QString &sql, const QVariantList &params, Keep keep,
+                               const std::function<void(const RowReader &)> *visit = nullptr);
+    void setError(const QString &context);
+
+    // The connection is declared first so that it is destroyed last, after its statements.
+    std::unique_ptr<sqlite3, SqliteCloser> m_db;
+    std::map<QString, std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>> m_statements;
+    QString m_path;
+    QString m_lastError;
+};
+
+} // namespace vorlex::terminology

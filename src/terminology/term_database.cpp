@@ -1,0 +1,534 @@
+#include "terminology/term_database.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <set>
+
+namespace vorlex::terminology {
+
+namespace {
+
+QString text(const SqlRow &row, int column)
+{
+    return row.value(column).toString();
+}
+
+LogRow logRowFrom(const SqlRow &row)
+{
+    LogRow log;
+    log.uuid = text(row, 0);
+    log.date = row.value(1);
+    log.itemUuid = text(row, 2);
+    log.usedTable = text(row, 3);
+    log.usedTerm = text(row, 4);
+    log.completeElement = text(row, 5);
+    log.action = text(row, 6);
+    log.xpath = text(row, 7);
+    log.provisionGuid = text(row, 8);
+    log.file = text(row, 9);
+    return log;
+}
+
+QVariant optionalText(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+// The tables of the program and their leading columns; item tables are the only names pasted into statements.
+struct TableSpec
+{
+    const char *name;
+    std::vector<const char *> columns;
+};
+
+const std::vector<TableSpec> &termTables()
+{
+    static const std::vector<TableSpec> tables = {
+        {"Terms", {"UUID", "PREFERRED_NAME", "WORDCLASS"}},
+        {"Log",
+         {"UUID", "DATE", "ITEM_UUID", "USED_TABLE", "USED_TERM", "COMPLETE_ELEMENT", "ACTION", "XPATH",
+          "PROVISION_GUID", "FILE"}},
+        {"Relations", {"UUID", "UUID_1", "RELATION", "UUID_2"}},
+        {"Ref", {"UUID", "REF_TYPE", "INTERNAL_REF"}},
+        {"Values_Ranges", {"UUID", "UNIT"}},
+        {"Triples", {"UUID", "TRIPLE_XPATH", "SUBJECT_XPATH", "PREDICATE_XPATH", "OBJECT_XPATH", "TRIPLE_STRING"}},
+    };
+    return tables;
+}
+
+bool isItemTable(const QString &name)
+{
+    for (const TableSpec &t : termTables())
+        if (name == QLatin1String(t.name) && name != u"Log")
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString randomIdHex()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QString localTimestampMicro(std::chrono::system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto micros = duration_cast<microseconds>(time.time_since_epoch()).count();
+    qint64 seconds = micros / 1000000;
+    qint64 fraction = micros % 1000000;
+    if (fraction < 0) {
+        fraction += 1000000;
+        --seconds;
+    }
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'.' +
+           QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
+}
+
+QString inverseRelationName(const QString &name)
+{
+    if (name == u"subClass of")
+        return QStringLiteral("superClass of");
+    if (name == u"superClass of")
+        return QStringLiteral("subClass of");
+    if (name == u"instance of")
+        return QStringLiteral("hasInstance");
+    if (name == u"hasInstance")
+        return QStringLiteral("instance of");
+    return name;
+}
+
+QString invertRelationNameForDisplay(const QString &name)
+{
+    // Exchange through markers that cannot occur in a name, so that one exchange does not undo the other.
+    QString s = name;
+    const QString superMark = QStringLiteral("\x01");
+    const QString hasInstanceMark = QStringLiteral("\x02");
+    s.replace(QStringLiteral("super"), superMark);
+    s.replace(QStringLiteral("sub"), QStringLiteral("super"));
+    s.replace(superMark, QStringLiteral("sub"));
+    s.replace(QStringLiteral("hasInstance"), hasInstanceMark);
+    s.replace(QStringLiteral("instance of"), QStringLiteral("hasInstance"));
+    s.replace(hasInstanceMark, QStringLiteral("instance of"));
+    return s;
+}
+
+TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection)
+    : m_connection(std::move(connection)), m_ids(&randomIdHex), m_clock([] { return std::chrono::system_clock::now(); })
+{}
+
+TermDatabase::~TermDatabase() = default;
+
+std::unique_ptr<TermDatabase> TermDatabase::open(const QString &path, QString *error)
+{
+    QString why;
+    auto connection = SqliteConnection::open(path, &why);
+    if (!connection) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    why = checkTables(*connection);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a term database: %2").arg(path, why);
+        return nullptr;
+    }
+    return std::make_unique<TermDatabase>(std::move(connection));
+}
+
+QString TermDatabase::checkTables(SqliteConnection &connection)
+{
+    QStringList problems;
+    for (const TableSpec &t : termTables()) {
+        const QString table = QLatin1String(t.name);
+        const QStringList columns = connection.columnsOf(table);
+        if (columns.isEmpty()) {
+            problems.append(QStringLiteral("table %1 is missing").arg(table));
+            continue;
+        }
+        QStringList expected;
+        for (const char *c : t.columns)
+            expected.append(QLatin1String(c));
+        bool ok = columns.size() >= expected.size();
+        for (qsizetype i = 0; ok && i < expected.size(); ++i)
+            ok = columns.at(i).compare(expected.at(i), Qt::CaseInsensitive) == 0;
+        if (!ok)
+            problems.append(QStringLiteral("table %1 must begin with the columns %2").arg(table, expected.join(u", ")));
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+const QString &TermDatabase::lastError() const
+{
+    return m_connection->lastError();
+}
+
+QString TermDatabase::newId() const
+{
+    return m_ids();
+}
+
+QString TermDatabase::now() const
+{
+    return localTimestampMicro(m_clock());
+}
+
+WriteResult TermDatabase::failed(const QString &message) const
+{
+    WriteResult r;
+    r.status = WriteStatus::Failed;
+    r.statusMessage = message;
+    r.error = lastError();
+    return r;
+}
+
+// ---- record writers -------------------------------------------------------------------------------------
+
+WriteResult TermDatabase::write_to_Terms_Table(const TermData &termdata)
+{
+    const QString id = newId();
+    if (!m_connection->execute(QStringLiteral("INSERT INTO Terms (UUID, PREFERRED_NAME, WORDCLASS) VALUES (?, ?, ?)"),
+                               {id, termdata.neutralTerm, termdata.wordClass}))
+        return failed(msgErrorDbWrite());
+    return {WriteStatus::Written, id, {}, {}};
+}
+
+WriteResult TermDatabase::write_to_DB_Log(const TermData &termdata, const WriteContext &context,
+                                          const QString &itemUuid, const QString &tableName,
+                                          const QString &dbActionType)
+{
+    const QString id = newId();
+    const bool ok = m_connection->execute(
+        QStringLiteral("INSERT INTO Log (UUID, DATE, ITEM_UUID, USED_TABLE, USED_TERM, COMPLETE_ELEMENT, ACTION, "
+                       "XPATH, PROVISION_GUID, FILE) VALUES (?, julianday(?), ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, now(), itemUuid, tableName, termdata.extractedTerm, termdata.elementText, dbActionType,
+         context.windowXPath, context.provisionGuid, context.document});
+    if (!ok)
+        return failed(msgErrorDbWrite());
+    return {WriteStatus::Written, id, {}, {}};
+}
+
+WriteResult TermDatabase::write_to_Relations_Table(const TermData &termdata, const QString &uuid1)
+{
+    const QString name = termdata.relation.value_or(QString());
+    const QString target = termdata.targetId.value_or(QString());
+    const auto existing = getRelationOfIDs(uuid1, target);
+    if (!existing)
+        return failed(msgErrorDbWrite());
+    for (const RelationRow &r : *existing) {
+        if (r.source == uuid1 && r.name == name && r.target == target) {
+            WriteResult refused;
+            refused.status = WriteStatus::Absent;
+            return refused;
+        }
+    }
+    const QString id = newId();
+    if (!m_connection->execute(
+            QStringLiteral("INSERT INTO Relations (UUID, UUID_1, RELATION, UUID_2) VALUES (?, ?, ?, ?)"),
+            {id, uuid1, optionalText(termdata.relation), optionalText(termdata.targetId)}))
+        return failed(msgErrorDbWrite());
+    return {WriteStatus::Written, id, {}, {}};
+}
+
+WriteResult TermDatabase::write_to_Triples_Table(const TripleRecord &triple, const WriteContext &context)
+{
+    // A triple without identifier cannot be an end of a relation: its row could never be found again.
+    if (triple.tripleId.trimmed().isEmpty()) {
+        WriteResult r;
+        r.statusMessage = msgErrorDbWrite();
+        r.error = QStringLiteral("The triple \"%1\" has no identifier.").arg(triple.tripleText);
+        return r;
+    }
+    const auto stored =
+        m_connection->query(QStringLiteral("SELECT 1 FROM Triples WHERE UUID = ? LIMIT 1"), {triple.tripleId});
+    if (!stored)
+        return failed(msgErrorDbWrite());
+    if (!stored->isEmpty())
+        return {WriteStatus::Written, triple.tripleId, {}, {}};
+
+    SqliteConnection::Transaction transaction(*m_connection);
+    if (!transaction.isActive())
+        return failed(msgErrorDbWrite());
+    TermData logData;
+    logData.elementText = triple.tripleText;
+    const WriteResult log =
+        write_to_DB_Log(logData, context, triple.tripleId, QStringLiteral("Triples"), QStringLiteral("add"));
+    if (!log.written())
+        return log;
+    QVariantList values{triple.tripleId, triple.triplePath};
+    if (triple.elementPaths) {
+        // A part without a path is left unset rather than stored as an empty path.
+        for (const QString &path : *triple.elementPaths)
+            values << (path.isNull() ? QVariant() : QVariant(path));
+    } else
+        values << QVariant() << QVariant() << QVariant();
+    values << triple.tripleText;
+    if (!m_connection->execute(
+            QStringLiteral("INSERT INTO Triples (UUID, TRIPLE_XPATH, SUBJECT_XPATH, "
+                           "PREDICATE_XPATH, OBJECT_XPATH, TRIPLE_STRING) VALUES (?, ?, ?, ?, ?, ?)"),
+            values))
+        return failed(msgErrorDbWrite());
+    if (!transaction.commit())
+        return failed(msgErrorDbWrite());
+    return {WriteStatus::Written, triple.tripleId, {}, {}};
+}
+
+WriteResult TermDatabase::add_ref_toDB(const QString &elementText, const QString &refType, const QString &internalRef,
+                                       const WriteContext &context)
+{
+    SqliteConnection::Transaction transaction(*m_connection);
+    if (!transaction.isActive())
+        return failed(msgDatabaseError());
+    const QString refId = newId();
+    if (!m_connection->execute(QStringLiteral("INSERT INTO Ref (UUID, REF_TYPE, INTERNAL_REF) VALUES (?, ?, ?)"),
+                               {refId, refType, internalRef}))
+        return failed(msgDatabaseError());
+    TermData logData;
+    logData.extractedTerm = internalRef;
+    logData.elementText = elementText;
+    WriteContext logContext = context;
+    logContext.windowXPath = context.fieldXPath;
+    const WriteResult log = write_to_DB_Log(logData, logContext, refId, QStringLiteral("Ref"), refType);
+    if (!log.written() || !transaction.commit())
+        return failed(msgDatabaseError());
+    return {WriteStatus::Written, log.id, msgReferenceWritten(), {}};
+}
+
+WriteResult TermDatabase::add_valueRange_toDB(const QString &elementText, const QString &unit,
+                                              const WriteContext &context)
+{
+    SqliteConnection::Transaction transaction(*m_connection);
+    if (!transaction.isActive())
+        return failed(msgDatabaseError());
+    const QString itemId = newId();
+    if (!m_connection->execute(QStringLiteral("INSERT INTO Values_Ranges (UUID, UNIT) VALUES (?, ?)"), {itemId, unit}))
+        return failed(msgDatabaseError());
+    TermData logData;
+    logData.extractedTerm = unit;
+    logData.elementText = elementText;
+    WriteContext logContext = context;
+    logContext.windowXPath = context.fieldXPath;
+    const WriteResult log =
+        write_to_DB_Log(logData, logContext, itemId, QStringLiteral("Values_Ranges"), QStringLiteral("add"));
+    if (!log.written() || !transaction.commit())
+        return failed(msgDatabaseError());
+    return {WriteStatus::Written, log.id, msgValueRangeWritten(), {}};
+}
+
+// ---- readers --------------------------------------------------------------------------------------------
+
+std::optional<QList<LogRow>> TermDatabase::getLogDataset(const QString &logUUID, const std::optional<QString> &type)
+{
+    if (logUUID.trimmed().isEmpty())
+        return QList<LogRow>();
+    const auto rows =
+        type ? m_connection->query(QStringLiteral("SELECT * FROM Log WHERE lower(UUID) = lower(?) "
+                                                  "AND USED_TABLE = ?"),
+                                   {logUUID, *type})
+             : m_connection->query(QStringLiteral("SELECT * FROM Log WHERE lower(UUID) = lower(?)"), {logUUID});
+    if (!rows)
+        return std::nullopt;
+    QList<LogRow> result;
+    for (const SqlRow &row : *rows)
+        result.append(logRowFrom(row));
+    return result;
+}
+
+std::optional<Dataset> TermDatabase::getCompleteDataset(const QString &logUUID, const QString &tableName)
+{
+    if (!isItemTable(tableName))
+        return std::nullopt;
+    const auto logs = getLogDataset(logUUID, tableName);
+    if (!logs || logs->isEmpty())
+        return std::nullopt;
+    const LogRow log = logs->first();
+    // tableName is one of the fixed table names checked above, never text from outside.
+    const auto items =
+        m_connection->query(u"SELECT * FROM " + tableName + u" WHERE lower(UUID) = lower(?)", {log.itemUuid});
+    if (!items || items->isEmpty())
+        return std::nullopt;
+    return Dataset{log, items->first()};
+}
+
+std::optional<QList<RelationRow>> TermDatabase::getRelationOfIDs(const QString &a, const QString &b)
+{
+    const auto rows = m_connection->query(QStringLiteral("SELECT UUID, UUID_1, RELATION, UUID_2 FROM Relations "
+                                                         "WHERE UUID_1 IN (?, ?) AND UUID_2 IN (?, ?) ORDER BY rowid"),
+                                          {a, b, a, b});
+    if (!rows)
+        return std::nullopt;
+    QList<RelationRow> result;
+    for (const SqlRow &row : *rows) {
+        if (text(row, 1) == a)
+            result.append({text(row, 0), text(row, 1), text(row, 2), text(row, 3)});
+        else
+            result.append({text(row, 0), text(row, 3), inverseRelationName(text(row, 2)), text(row, 1)});
+    }
+    return result;
+}
+
+QString TermDatabase::replaceDBIDWithNeutralTerm(const QString &id)
+{
+    const auto term = m_connection->query(QStringLiteral("SELECT PREFERRED_NAME FROM Terms WHERE UUID = ?"), {id});
+    if (term && !term->isEmpty())
+        return text(term->first(), 0);
+    const auto triple = m_connection->query(QStringLiteral("SELECT TRIPLE_STRING FROM Triples WHERE UUID = ?"), {id});
+    if (triple && !triple->isEmpty())
+        return text(triple->first(), 0);
+    return id;
+}
+
+std::optional<QList<RelationRow>> TermDatabase::getExistingDBRelations(const QString &dbID, bool replaceIDs)
+{
+    const auto incoming = m_connection->query(
+        QStringLiteral("SELECT UUID, UUID_1, RELATION, UUID_2 FROM Relations WHERE UUID_2 = ? ORDER BY rowid"), {dbID});
+    if (!incoming)
+        return std::nullopt;
+    const auto outgoing = m_connection->query(
+        QStringLiteral("SELECT UUID, UUID_1, RELATION, UUID_2 FROM Relations WHERE UUID_1 = ? ORDER BY rowid"), {dbID});
+    if (!outgoing)
+        return std::nullopt;
+    QList<RelationRow> result;
+    for (const SqlRow &row : *incoming)
+        result.append({text(row, 0), text(row, 3), invertRelationNameForDisplay(text(row, 2)), text(row, 1)});
+    for (const SqlRow &row : *outgoing)
+        result.append({text(row, 0), text(row, 1), text(row, 2), text(row, 3)});
+    if (replaceIDs) {
+        for (RelationRow &r : result) {
+            r.source = replaceDBIDWithNeutralTerm(r.source);
+            r.target = replaceDBIDWithNeutralTerm(r.target);
+        }
+    }
+    return result;
+}
+
+std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &searchString)
+{
+    QList<TermRow> result;
+    auto append = [&result](const SqlRow &row) { result.append({text(row, 0), text(row, 1), text(row, 2)}); };
+
+    const auto exact = m_connection->query(QStringLiteral("SELECT * FROM Terms WHERE lower(PREFERRED_NAME) = lower(?)"),
+                                           {searchString});
+    if (!exact)
+        return std::nullopt;
+    for (const SqlRow &row : *exact)
+        append(row);
+
+    // Every single space separates words, so doubled or outer spaces give empty words, whose pattern "%%"
+    // matches every term; "%" and "_" typed by the user stay wildcards.
+    const QStringList words = searchString.split(u' ');
+    QStringList conditions;
+    QVariantList params;
+    for (const QString &word : words) {
+        conditions.append(QStringLiteral("lower(PREFERRED_NAME) LIKE '%' || lower(?) || '%'"));
+        params.append(word);
+    }
+    params.append(searchString);
+    const QString sql =
+        u"SELECT * FROM Terms WHERE (" + conditions.join(u" OR ") + u") AND lower(PREFERRED_NAME) <> lower(?)";
+    // Keep the statements of the usual word counts prepared; unusual ones are run once.
+    const auto keep = words.size() <= 8 ? SqliteConnection::Keep::Prepared : SqliteConnection::Keep::Once;
+    const auto wordGroup = m_connection->query(sql, params, keep);
+    if (!wordGroup)
+        return std::nullopt;
+    for (const SqlRow &row : *wordGroup)
+        append(row);
+    return result;
+}
+
+std::optional<bool> TermDatabase::isTermId(const QString &id)
+{
+    const auto rows = m_connection->query(QStringLiteral("SELECT 1 FROM Terms WHERE UUID = ? LIMIT 1"), {id});
+    if (!rows)
+        return std::nullopt;
+    return !rows->isEmpty();
+}
+
+std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
+{
+    model::TermDataList list;
+    const bool ok = m_connection->forEachRow(
+        QStringLiteral("SELECT Log.UUID AS LogUUID, Terms.UUID AS TermUUID, PREFERRED_NAME, COMPLETE_ELEMENT, "
+                       "Terms.WORDCLASS FROM Log INNER JOIN Terms ON Terms.UUID = Log.ITEM_UUID"),
+        {}, [&list](const SqliteConnection::RowReader &row) {
+            list.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)});
+        });
+    if (!ok)
+        return std::nullopt;
+    return list;
+}
+
+std::optional<std::vector<std::pair<QString, QString>>>
+TermDatabase::getTermIDsAndDBCompleteElements(const QStringList &logIds)
+{
+    // One placeholder per ID; the same ID twice would only repeat its row.
+    QStringList ids;
+    std::set<QString> seen;
+    for (const QString &id : logIds)
+        if (!id.isEmpty() && seen.insert(id).second)
+            ids.append(id);
+
+    std::vector<std::pair<QString, QString>> pairs;
+    const int chunk = std::max(1, std::min(maxIdsPerStatement, m_connection->maxVariableNumber()));
+    for (qsizetype start = 0; start < ids.size(); start += chunk) {
+        const QStringList part = ids.mid(start, chunk);
+        QStringList placeholders(part.size(), QStringLiteral("?"));
+        QVariantList params;
+        params.reserve(part.size());
+        for (const QString &id : part)
+            params.append(id);
+        const QString sql =
+            u"SELECT UUID, COMPLETE_ELEMENT FROM Log WHERE lower(UUID) IN (" + placeholders.join(u", ") + u')';
+        const bool ok = m_connection->forEachRow(sql, params, [&pairs](const SqliteConnection::RowReader &row) {
+            pairs.emplace_back(row.text(0), row.text(1));
+        });
+        if (!ok)
+            return std::nullopt;
+    }
+    return pairs;
+}
+
+std::optional<BestMatch> TermDatabase::searchDBForNewCompleteElement(const QString &completeElement,
+                                                                     const QString &fileName,
+                                                                     const QString &provisionGuid)
+{
+    // Scores in tenths, summed as integers: equal sums must compare equal so that the newer row wins a tie.
+    static const QString sql = QStringLiteral(
+        "SELECT UUID, sum(SCORE) AS TOTAL, max(DATE) AS NEWEST FROM ("
+        " SELECT UUID, DATE, 1 AS SCORE FROM Log WHERE lower(COMPLETE_ELEMENT) = lower(?)"
+        " UNION ALL SELECT UUID, DATE, 1 FROM Log WHERE lower(USED_TERM) = lower(?)"
+        " UNION ALL SELECT UUID, DATE, 3 FROM Log WHERE ITEM_UUID = (SELECT UUID FROM Terms"
+        "  WHERE lower(PREFERRED_NAME) = lower(?) ORDER BY rowid LIMIT 1)"
+        " UNION ALL SELECT UUID, DATE, 3 FROM Log WHERE lower(COMPLETE_ELEMENT) = lower(?) AND instr(FILE, ?) > 0"
+        " UNION ALL SELECT UUID, DATE, 3 FROM Log WHERE lower(USED_TERM) = lower(?) AND instr(FILE, ?) > 0"
+        " UNION ALL SELECT UUID, DATE, 3 FROM Log WHERE ITEM_UUID = (SELECT UUID FROM Terms"
+        "  WHERE lower(PREFERRED_NAME) = lower(?) ORDER BY rowid LIMIT 1) AND instr(FILE, ?) > 0"
+        " UNION ALL SELECT UUID, DATE, 8 FROM Log WHERE lower(COMPLETE_ELEMENT) = lower(?) AND PROVISION_GUID = ?"
+        " UNION ALL SELECT UUID, DATE, 8 FROM Log WHERE lower(USED_TERM) = lower(?) AND PROVISION_GUID = ?"
+        " UNION ALL SELECT UUID, DATE, 8 FROM Log WHERE ITEM_UUID = (SELECT UUID FROM Terms"
+        "  WHERE lower(PREFERRED_NAME) = lower(?) ORDER BY rowid LIMIT 1) AND PROVISION_GUID = ?"
+        ") GROUP BY UUID ORDER BY TOTAL DESC, NEWEST DESC LIMIT 1");
+    const QString &t = completeElement;
+    // instr(FILE, '') would find the empty name in every path; NULL matches nothing.
+    const QVariant file = fileName.isEmpty() ? QVariant() : QVariant(fileName);
+    const QVariantList params{t, t, t, t, file, t, file, t, file, t, provisionGuid, t, provisionGuid, t, provisionGuid};
+    const auto rows = m_connection->query(sql, params);
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return BestMatch{text(rows->first(), 0), rows->first().value(1).toLongLong() / 10.0};
+}
+
+// ---- term data source -----------------------------------------------------------------------------------
+
+model::TermDataList DatabaseTermDataSource::termDataList() const
+{
+    if (!m_database)
+        return {};
+    return m_database->getLogIDTermIDList().value_or(model::TermDataList());
+}
+
+} // namespace vorlex::terminology

@@ -1,0 +1,123 @@
+// vorlex-cli "sentences" and "import", run as the real executable.
+#include "collection/collection_file.h"
+#include "model/plain_text.h"
+#include "sources/source_panel.h"
+#include "support/test_support.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace vorlex;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString cliPath()
+{
+    return QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli"_s;
+}
+
+Run runCli(const QStringList &args, const QString &programFolder)
+{
+    QProcess process;
+    process.start(cliPath(), QStringList{u"--program-folder"_s, programFolder} + args);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestCliSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void sentencesPrintsRecords();
+    void importTwiceAppendsEverySentenceTwice();
+    void failuresAndUsage_data();
+    void failuresAndUsage();
+
+private:
+    QTemporaryDir m_programFolder; // no term database: every log ID stands for itself
+};
+
+void TestCliSources::init()
+{
+    if (!QFileInfo::exists(cliPath()))
+        QSKIP("vorlex-cli has not been built");
+}
+
+void TestCliSources::sentencesPrintsRecords()
+{
+    const Run run = runCli({u"sentences"_s, test::fixturePath(u"nisosts/joining.xml"_s)}, m_programFolder.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("<?xml version='1.0' encoding='UTF-8'?>\n<originalElementsCollection>"));
+    const auto doc = xml::Document::parseMemory(run.out, u"stdout"_s);
+    QVERIFY(doc);
+    QCOMPARE(doc->root().childCount(), 6);
+    QCOMPARE(doc->root().child(3).text(), u"Each unit shall be tested."_s);
+}
+
+void TestCliSources::importTwiceAppendsEverySentenceTwice()
+{
+    QTemporaryDir dir;
+    const QString collectionPath = dir.filePath(u"work.xml"_s);
+    const QString document = test::fixturePath(u"nisosts/tables.xml"_s);
+    const Run first = runCli({u"import"_s, document, collectionPath}, m_programFolder.path());
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(QFileInfo::exists(collectionPath));
+    const Run second = runCli({u"import"_s, document, collectionPath}, m_programFolder.path());
+    QCOMPARE(second.exitCode, 0);
+
+    const Run sentences = runCli({u"sentences"_s, document}, m_programFolder.path());
+    const auto records = xml::Document::parseMemory(sentences.out, u"stdout"_s);
+    QVERIFY(records);
+    const int count = records->root().childCount();
+    QCOMPARE(count, 4);
+
+    const auto read = collection::getSavedProvisionsFromFile(collectionPath);
+    QCOMPARE(read.status, collection::ReadStatus::Ok);
+    const auto containers = read.collection.root().children(u"provisionContainer"_s);
+    QCOMPARE(int(containers.size()), 2 * count);
+    for (int i = 0; i < int(containers.size()); ++i) {
+        const QString display = sources::getTextFromNisoOriginalElement(records->root().child(i % count));
+        QCOMPARE(containers.at(size_t(i)).attribute(u"SHA256HashPlainText"_s), model::calcSHA256FromString(display));
+        QCOMPARE(containers.at(size_t(i)).child(0).firstChild(u"unstructuredElement"_s).text(), display);
+    }
+}
+
+void TestCliSources::failuresAndUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("missing document") << QStringList{u"sentences"_s, u"/nonexistent/doc.xml"_s} << 1;
+    QTest::newRow("no document") << QStringList{u"sentences"_s} << 2;
+    QTest::newRow("import without collection") << QStringList{u"import"_s, u"doc.xml"_s} << 2;
+}
+
+void TestCliSources::failuresAndUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    const Run run = runCli(args, m_programFolder.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(run.err.startsWith("vorlex-cli: "));
+}
+
+QTEST_GUILESS_MAIN(TestCliSources)
+#include "test_cli_sources.moc"

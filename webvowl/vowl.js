@@ -279,7 +279,9 @@
     const budget = performance.now() + 12;
     let steps = 0;
     do { step(); steps++; } while (steps < 3 && state.alpha > 0.005 && performance.now() < budget);
-    render();
+    // Redrawing thousands of elements costs more than a step: large graphs are redrawn every few frames.
+    state.frame = (state.frame || 0) + 1;
+    if (state.frame % Math.ceil(state.nodes.length / 1500) === 0 || state.alpha <= 0.005) render();
     if (state.alpha > 0.005) {
       requestAnimationFrame(frame);
     } else {

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -115,6 +117,45 @@ QByteArray wrap(const QByteArray &body)
            body + "\n</rdf:RDF>\n";
 }
 
+// One statement in N-Triples form as rapper writes it, with every blank node written "_:b" (labels differ
+// between readers; the shape of the statements does not).
+QString escapeNt(const QString &s)
+{
+    QString out;
+    for (const char32_t c : s.toUcs4()) {
+        if (c == U'"')
+            out += QStringLiteral("\\\"");
+        else if (c == U'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == U'\n')
+            out += QStringLiteral("\\n");
+        else if (c == U'\r')
+            out += QStringLiteral("\\r");
+        else if (c == U'\t')
+            out += QStringLiteral("\\t");
+        else if (c < 0x20 || c > 0x7e)
+            out += (c > 0xffff ? QStringLiteral("\\U") : QStringLiteral("\\u")) +
+                   QString::number(uint(c), 16).rightJustified(c > 0xffff ? 8 : 4, u'0').toUpper();
+        else
+            out += QChar(char16_t(c));
+    }
+    return out;
+}
+
+QString ntTerm(const Term &t)
+{
+    if (t.isBlank())
+        return QStringLiteral("_:b");
+    if (t.isIri())
+        return u'<' + escapeNt(t.value) + u'>';
+    QString lit = u'"' + escapeNt(t.value) + u'"';
+    if (!t.language.isEmpty())
+        lit += u'@' + t.language;
+    else if (!t.datatype.isEmpty())
+        lit += QStringLiteral("^^<") + t.datatype + u'>';
+    return lit;
+}
+
 QString converterPath()
 {
     return QStringLiteral(VORLEX_DIST_DIR "/owl2vowl/owl2vowl");
@@ -128,6 +169,9 @@ class TestOwl2Vowl : public QObject
 
 private slots:
     void exportShape();
+    void otherConstructsFixture();
+    void readerAgreesWithRapper_data();
+    void readerAgreesWithRapper();
     void otherRdfXml_data();
     void otherRdfXml();
     void hostileDocumentTypes();
@@ -261,6 +305,80 @@ void TestOwl2Vowl::exportShape()
     // nothing of ours is external to the ontology
     for (const QString &i : v.nodeIds)
         QVERIFY(!strings(v.node[i][u"attributes"]).contains(u"external"));
+}
+
+// Labels per language, language scopes, annotations and an anonymous domain from RDF/XML of other tools.
+void TestOwl2Vowl::otherConstructsFixture()
+{
+    const Vowl v =
+        convert(vorlex::test::readAll(vorlex::test::fixturePath(QStringLiteral("owl2vowl/other_constructs.rdf"))));
+    QCOMPARE(v.integrityProblem(), QString());
+    const QJsonObject h = v.root[u"header"].toObject();
+    QCOMPARE(h[u"iri"].toString(), QStringLiteral("http://ex.org/onto"));
+    QCOMPARE(h[u"title"].toObject(), (QJsonObject{{QStringLiteral("de-ch"), QStringLiteral("Other constructs")}}));
+    QCOMPARE(h[u"comments"].toObject(), (QJsonObject{{QStringLiteral("en-gb"), QStringLiteral("Nested language")}}));
+    QCOMPARE(h[u"labels"].toObject(), (QJsonObject{{QStringLiteral("de-ch"), QStringLiteral("Andere Konstrukte")}}));
+    QCOMPARE(h[u"version"].toString(), QStringLiteral("2.0"));
+    QStringList languages = strings(h[u"languages"]);
+    languages.sort();
+    QCOMPARE(languages, (QStringList{QStringLiteral("de"), QStringLiteral("de-ch"), QStringLiteral("en-gb"),
+                                     QStringLiteral("fr"), QStringLiteral("undefined")}));
+
+    const QJsonObject valve = v.nodeAt(QStringLiteral("http://ex.org/onto#Valve"));
+    QCOMPARE(valve[u"label"].toObject(), (QJsonObject{{QStringLiteral("IRI-based"), QStringLiteral("Valve")},
+                                                      {QStringLiteral("fr"), QStringLiteral("soupape")},
+                                                      {QStringLiteral("de"), QStringLiteral("Ventil")}}));
+    QCOMPARE(valve[u"annotations"][u"seeAlso"][0][u"value"].toString(), QStringLiteral("http://ex.org/sub/page.html"));
+    QCOMPARE(valve[u"annotations"][u"seeAlso"][0][u"type"].toString(), QStringLiteral("iri"));
+    // a subclass of owl:Thing draws no edge; the one of Component does
+    QCOMPARE(strings(valve[u"superClasses"]), QStringList{v.id(QStringLiteral("http://ex.org/onto#Component"))});
+
+    const QJsonObject holds = v.edgeAt(QStringLiteral("http://ex.org/onto#holds"));
+    const QJsonObject domain = v.node[holds[u"domain"].toString()];
+    QCOMPARE(domain[u"type"].toString(), QStringLiteral("owl:unionOf"));
+    QCOMPARE(strings(domain[u"union"]), (QStringList{v.id(QStringLiteral("http://ex.org/onto#Valve")),
+                                                     v.id(QStringLiteral("http://ex.org/onto#Component"))}));
+    QVERIFY(!domain.contains(u"iri"));
+    QCOMPARE(holds[u"range"].toString(), v.id(QStringLiteral("http://ex.org/onto#Component")));
+    QCOMPARE(v.nodeIds.size(), 3);
+}
+
+// Our reader and an independent RDF/XML parser find the same statements in the same documents.
+void TestOwl2Vowl::readerAgreesWithRapper_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("export shape") << QStringLiteral("owl2vowl/export_shape.rdf");
+    QTest::newRow("other constructs") << QStringLiteral("owl2vowl/other_constructs.rdf");
+}
+
+void TestOwl2Vowl::readerAgreesWithRapper()
+{
+    QFETCH(QString, fixture);
+    const QString rapper = QStandardPaths::findExecutable(QStringLiteral("rapper"));
+    if (rapper.isEmpty())
+        QSKIP("rapper (raptor2-utils) is not installed");
+    const QString path = vorlex::test::fixturePath(fixture);
+    QProcess p;
+    p.start(rapper, {QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("rdfxml"), QStringLiteral("-o"),
+                     QStringLiteral("ntriples"), path});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QStringList expected;
+    const QRegularExpression blank(QStringLiteral("_:\\w+"));
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            expected.append(QString::fromUtf8(line).replace(blank, QStringLiteral("_:b")));
+    }
+
+    const ReadResult read = readRdfXml(vorlex::test::readAll(path));
+    QVERIFY2(read.graph, qPrintable(read.error));
+    QStringList got;
+    for (const Triple &t : read.graph->triples())
+        got.append(ntTerm(t.subject) + QStringLiteral(" <") + t.predicate + QStringLiteral("> ") + ntTerm(t.object) +
+                   QStringLiteral(" ."));
+    expected.sort();
+    got.sort();
+    QCOMPARE(got, expected);
 }
 
 // RDF/XML written by other tools: each row lists "type name" of every node and "type name domain->range" of

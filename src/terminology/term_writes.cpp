@@ -25,6 +25,24 @@ DbWriteResult failure(const QString &message, const QString &error)
 
 } // namespace
 
+TripleRecord tripleRecordFrom(const model::TripleListEntry &entry)
+{
+    TripleRecord r{entry.tripleId, entry.triplePath, entry.tripleText, std::nullopt};
+    if (!entry.elementPaths.isEmpty())
+        r.elementPaths = std::array<QString, 3>{entry.elementPaths.value(0), entry.elementPaths.value(1),
+                                                entry.elementPaths.value(2)};
+    return r;
+}
+
+std::vector<TripleRecord> tripleRecordsFrom(const model::TripleList &list)
+{
+    std::vector<TripleRecord> records;
+    records.reserve(list.size());
+    for (const model::TripleListEntry &entry : list)
+        records.push_back(tripleRecordFrom(entry));
+    return records;
+}
+
 QString noTermDatabaseReason()
 {
     return QStringLiteral("The term database is not open.");

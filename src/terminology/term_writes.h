@@ -4,6 +4,7 @@
 // the ID returned for the element.
 #pragma once
 
+#include "model/triple_list.h"
 #include "terminology/term_database.h"
 
 #include <QString>
@@ -87,6 +88,10 @@ WriteResult writeReference(TermDatabase *db, const QString &elementText, const Q
                            const WriteContext &context);
 WriteResult writeValueRange(TermDatabase *db, const QString &elementText, const QString &unit,
                             const WriteContext &context);
+
+// The Triples-table form of triple-list entries (an entry without element paths stores none).
+TripleRecord tripleRecordFrom(const model::TripleListEntry &entry);
+std::vector<TripleRecord> tripleRecordsFrom(const model::TripleList &list);
 
 // The reason given when there is no term database.
 QString noTermDatabaseReason();

@@ -1,6 +1,8 @@
 // Record writers, readers, the term search and the best-match search on real term databases.
 #include "term_db_fixture.h"
 
+#include "model/triple_list.h"
+
 #include <QTest>
 
 using namespace vorlex::terminology;
@@ -430,6 +432,12 @@ private slots:
         QCOMPARE(byLog[QStringLiteral("log-1")].preferredName, QStringLiteral("valve"));
         QCOMPARE(byLog[QStringLiteral("log-1")].completeElement, QStringLiteral("the valve"));
         QCOMPARE(byLog[QStringLiteral("log-2")].wordClass, QStringLiteral("pronoun"));
+
+        // A pronoun resolves to the log ID of its use, a noun to its term ID.
+        QCOMPARE(vorlex::model::replaceLogIDWithNeutralTermID(QStringLiteral("log-2"), *list), QStringLiteral("log-2"));
+        QCOMPARE(vorlex::model::replaceLogIDWithNeutralTermID(QStringLiteral("log-1"), *list),
+                 QStringLiteral("t-valve"));
+        QCOMPARE(vorlex::model::replaceLogIDWithNeutralTermID(QStringLiteral("log-3"), *list), QStringLiteral("log-3"));
 
         const DatabaseTermDataSource source(f.db.get());
         QCOMPARE(source.termDataList().size(), size_t(2));

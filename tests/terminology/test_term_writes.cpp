@@ -145,16 +145,16 @@ private slots:
         recordInserts(f);
         TerminologyWindowContext c = windowContext();
         c.dbID = QStringLiteral("tr-own");
-        // The target comes first in the triple list, so it is stored first.
-        c.tripleList = {
+        // The target comes first in the triple list, so it is stored first; the list is the model's own.
+        vorlex::model::TripleList list{
             {QStringLiteral("tr-other"), QStringLiteral("/pc/provisionContainer[1]/provision/systems/system[1]"),
              QStringLiteral("pump shall run"),
-             std::array<QString, 3>{QStringLiteral("/s1"), QStringLiteral("/p1"), QStringLiteral("/o1")}},
-            {QStringLiteral("tr-unrelated"), QStringLiteral("/pc/x"), QStringLiteral("x y z"), std::nullopt},
+             QStringList{QStringLiteral("/s1"), QStringLiteral("/p1"), QStringLiteral("/o1")}},
+            {QStringLiteral("tr-unrelated"), QStringLiteral("/pc/x"), QStringLiteral("x y z"), QStringList{}},
             {QStringLiteral("tr-own"), QStringLiteral("/pc/provisionContainer[1]/provision/systems/system[2]"),
-             QStringLiteral("valve shall open"),
-             std::array<QString, 3>{QStringLiteral("/s2"), QStringLiteral("/p2"), QStringLiteral("/o2")}},
+             QStringLiteral("valve shall open"), QStringList{QStringLiteral("/s2"), QString(), QStringLiteral("/o2")}},
         };
+        c.tripleList = tripleRecordsFrom(list);
         const auto r = write_to_DB(f.db.get(), WindowMode::Triple, TermStatus::NewRelation,
                                    record(QStringLiteral("valve shall open"), QString(), QStringLiteral("refers to"),
                                           QStringLiteral("tr-other"), QStringLiteral("valve shall open"),
@@ -167,6 +167,11 @@ private slots:
                                           QStringLiteral("Relations:id0003"), QStringLiteral("Log:id0004")}));
         QCOMPARE(f.rows(QStringLiteral("SELECT UUID_1, RELATION, UUID_2 FROM Relations")).first(),
                  (QVariantList{QStringLiteral("tr-own"), QStringLiteral("refers to"), QStringLiteral("tr-other")}));
+        const auto own = f.rows(QStringLiteral(
+            "SELECT SUBJECT_XPATH, PREDICATE_XPATH, OBJECT_XPATH, TRIPLE_STRING FROM Triples WHERE UUID = 'tr-own'"));
+        QCOMPARE(own.first().value(0).toString(), QStringLiteral("/s2"));
+        QVERIFY(own.first().value(1).isNull()); // a part without path stays unset
+        QCOMPARE(own.first().value(3).toString(), QStringLiteral("valve shall open"));
 
         // Again: both triples are stored and the relation is a duplicate, so nothing is written.
         const auto again = write_to_DB(f.db.get(), WindowMode::Triple, TermStatus::NewRelation,

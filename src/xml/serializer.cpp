@@ -146,6 +146,10 @@ public:
             const QByteArray href = d->href ? QByteArray(cc(d->href)) : QByteArray();
             if (m_scope.boundSince(mark, prefix))
                 continue;
+            // A default namespace declared on an element that is not in it cannot be written (the element
+            // would move into it); its descendants declare it where they need it.
+            if (prefix.isEmpty() && href != elementDefault(n))
+                continue;
             m_scope.bind(prefix, href);
             appendDecl(decls, prefix, href);
         }
@@ -248,6 +252,24 @@ public:
     }
 
 private:
+    // The default namespace the element's own name requires: its URI when it is unprefixed and namespaced,
+    // empty when it has no namespace, and for a prefixed element whatever is declared.
+    static QByteArray elementDefault(const xmlNode *n)
+    {
+        if (!n->ns)
+            return QByteArray();
+        if (n->ns->prefix)
+            return n->nsDef && n->nsDef->href ? defaultDeclared(n) : QByteArray();
+        return n->ns->href ? QByteArray(cc(n->ns->href)) : QByteArray();
+    }
+    static QByteArray defaultDeclared(const xmlNode *n)
+    {
+        for (const xmlNs *d = n->nsDef; d; d = d->next)
+            if (!d->prefix)
+                return d->href ? QByteArray(cc(d->href)) : QByteArray();
+        return QByteArray();
+    }
+
     static bool hasContent(const xmlNode *n)
     {
         for (const xmlNode *c = n->children; c; c = c->next) {

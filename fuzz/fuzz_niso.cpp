@@ -1,0 +1,33 @@
+// The NISO STS reader on arbitrary bytes: it loads or refuses, never crashes, and its records serialise.
+#include "fuzz_support.h"
+
+#include "sources/nisosts_parser.h"
+#include "xml/serializer.h"
+
+#include <QDateTime>
+
+using namespace vorlex;
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(quiet);
+    std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
+{
+    const QString path = fuzz::writeScratch("niso.xml", fuzz::bytes(data, size));
+    sources::NisoParseOptions options;
+    options.clock = [] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); };
+    if (std::optional<xml::Document> records = sources::parseNisoFile(path, options)) {
+        const QByteArray bytes = xml::toFileForm(*records);
+        if (!xml::Document::parseMemory(bytes, QStringLiteral("records")))
+            fuzz::fail("sentence records do not serialise to well-formed XML", bytes);
+    }
+    return 0;
+}

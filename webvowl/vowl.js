@@ -519,6 +519,12 @@
     fit();
     message(graph.nodes.length ? '' : 'The ontology has no classes to draw.');
     document.body.dataset.state = graph.nodes.length ? 'ready' : 'empty';
+    // index.html#search=TEXT opens the page with TEXT searched, so a class can be linked to.
+    const wanted = /^#search=(.*)$/.exec(window.location.hash);
+    if (wanted) {
+      $('search').value = decodeURIComponent(wanted[1]);
+      search();
+    }
     if (state.alpha > 0.005) {
       const alpha = state.alpha;
       state.alpha = 0;

@@ -89,20 +89,29 @@ void TestViewerPage::drawsEveryClass_data()
     QTest::addColumn<int>("classNodes"); // -1: count the file's own class entries
     QTest::addColumn<int>("setNodes");
     QTest::addColumn<QString>("pageState");
+    QTest::addColumn<QString>("search");  // text searched through the page address, empty for none
+    QTest::addColumn<int>("highlighted"); // nodes the search highlights
 
-    QTest::newRow("fixture, json and script")
-        << QStringLiteral("fixture:owl2vowl/viewer_ontology.json") << true << true << 7 << 3 << QStringLiteral("ready");
+    QTest::newRow("fixture, json and script") << QStringLiteral("fixture:owl2vowl/viewer_ontology.json") << true << true
+                                              << 7 << 3 << QStringLiteral("ready") << QString() << 0;
+    QTest::newRow("search in any label language")
+        << QStringLiteral("fixture:owl2vowl/viewer_ontology.json") << true << true << 7 << 3 << QStringLiteral("ready")
+        << QStringLiteral("VENTIL") << 1;
+    QTest::newRow("search by IRI") << QStringLiteral("fixture:owl2vowl/viewer_ontology.json") << true << true << 7 << 3
+                                   << QStringLiteral("ready") << QStringLiteral("ex.org/v#") << 7;
     QTest::newRow("fixture, script only") << QStringLiteral("fixture:owl2vowl/viewer_ontology.json") << false << true
-                                          << 7 << 3 << QStringLiteral("ready");
+                                          << 7 << 3 << QStringLiteral("ready") << QString() << 0;
     QTest::newRow("converter output of the export-shaped fixture")
-        << QStringLiteral("convert:owl2vowl/export_shape.rdf") << true << true << 8 << 7 << QStringLiteral("ready");
+        << QStringLiteral("convert:owl2vowl/export_shape.rdf") << true << true << 8 << 7 << QStringLiteral("ready")
+        << QString() << 0;
     QTest::newRow("example file muto") << QStringLiteral("shared:formats/vowl-examples/muto.json") << true << true << -1
-                                       << -1 << QStringLiteral("ready");
+                                       << -1 << QStringLiteral("ready") << QString() << 0;
     QTest::newRow("example file ontovibe") << QStringLiteral("shared:formats/vowl-examples/ontovibe.json") << true
-                                           << true << -1 << -1 << QStringLiteral("ready");
+                                           << true << -1 << -1 << QStringLiteral("ready") << QString() << 0;
     QTest::newRow("no classes") << QStringLiteral("inline:{\"header\":{},\"namespace\":[],\"class\":[]}") << true
-                                << true << 0 << 0 << QStringLiteral("empty");
-    QTest::newRow("no data") << QStringLiteral("none") << false << false << 0 << 0 << QStringLiteral("error");
+                                << true << 0 << 0 << QStringLiteral("empty") << QString() << 0;
+    QTest::newRow("no data") << QStringLiteral("none") << false << false << 0 << 0 << QStringLiteral("error")
+                             << QString() << 0;
 }
 
 void TestViewerPage::drawsEveryClass()
@@ -113,6 +122,8 @@ void TestViewerPage::drawsEveryClass()
     QFETCH(int, classNodes);
     QFETCH(int, setNodes);
     QFETCH(QString, pageState);
+    QFETCH(QString, search);
+    QFETCH(int, highlighted);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -159,7 +170,10 @@ void TestViewerPage::drawsEveryClass()
                                        "window.VORLEX_ONTOLOGY = " + json + ";\n"));
     }
 
-    const QString url = QUrl::fromLocalFile(root.filePath(QStringLiteral("page/index.html"))).toString();
+    QUrl address = QUrl::fromLocalFile(root.filePath(QStringLiteral("page/index.html")));
+    if (!search.isEmpty())
+        address.setFragment(QStringLiteral("search=") + search);
+    const QString url = address.toString(QUrl::FullyEncoded);
     QProcess browser;
     browser.start(chromium, chromiumArgs(root.filePath(QStringLiteral("profile")))
                                 << QStringLiteral("--dump-dom") << url);
@@ -169,9 +183,11 @@ void TestViewerPage::drawsEveryClass()
     const int drawnClasses = countInDom(dom, QStringLiteral("class"));
     const int drawnSets = countInDom(dom, QStringLiteral("set"));
     const bool stateOk = dom.contains(QStringLiteral("data-state=\"%1\"").arg(pageState));
+    const int drawnHighlighted = int(dom.count(QRegularExpression(QStringLiteral("class=\"node [^\"]*highlight"))));
     // Texts from the data are shown as text: the fixture's markup-like label must not become an element.
     const bool escaped = !dom.contains(QStringLiteral("<img"));
-    if (drawnClasses != classNodes || drawnSets != setNodes || !stateOk || !escaped) {
+    if (drawnClasses != classNodes || drawnSets != setNodes || !stateOk || !escaped ||
+        drawnHighlighted != highlighted) {
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/viewer_page_failures");
         QDir().mkpath(shots);
         const QString shot = shots + u'/' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + u".png";
@@ -185,6 +201,7 @@ void TestViewerPage::drawsEveryClass()
     QVERIFY2(stateOk, qPrintable(QStringLiteral("page state is not \"%1\"").arg(pageState)));
     QCOMPARE(drawnClasses, classNodes);
     QCOMPARE(drawnSets, setNodes);
+    QCOMPARE(drawnHighlighted, highlighted);
     QVERIFY(escaped);
 }
 

@@ -26,14 +26,21 @@ struct ParseError
     QString toString() const;
 };
 
+// Limits of every parse, which no real file comes near but which stop a hostile one from exhausting the
+// machine: input size (kDefaultMaxInputBytes unless the caller sets another), nesting depth 256 elements,
+// 10,000,000 bytes in one text node, entity amplification (libxml2's checks; entities are never substituted
+// into content anyway). Beyond them the parse fails with an error naming the file, line and column.
+inline constexpr qint64 kDefaultMaxInputBytes = 256LL * 1024 * 1024;
+
 struct ParseOptions
 {
     // Drop comments and processing instructions while parsing (their neighbouring texts merge).
     bool dropCommentsAndPIs = false;
     // Strip whitespace-only text nodes (never used for user files: element-tree semantics keep them).
     bool dropBlankText = false;
-    // Upper bound on the size of the input in bytes; larger input is refused with an error. 0 = no limit.
-    qint64 maxBytes = 0;
+    // Upper bound on the size of the input in bytes; larger input is refused with an error. 0 = no limit
+    // beyond libxml2's own (2 GiB). The default is far above any collection or standards document.
+    qint64 maxBytes = kDefaultMaxInputBytes;
 };
 
 class Document final

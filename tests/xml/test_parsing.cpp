@@ -188,6 +188,36 @@ private slots:
         QVERIFY2(error.message.contains(QStringLiteral("depth")), qPrintable(error.message));
     }
 
+    void entityExpansionIsBounded()
+    {
+        // Nested entities are never expanded into content, and libxml2's amplification check refuses the
+        // document or the attribute: the parse ends at once with little memory either way.
+        QByteArray dtd = "<!DOCTYPE a [<!ENTITY e0 \"lol\">";
+        for (int i = 1; i <= 10; ++i)
+            dtd += "<!ENTITY e" + QByteArray::number(i) + " \"" +
+                   QByteArray("&e" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        dtd += "]>";
+        ParseError error;
+        const std::optional<Document> inContent =
+            Document::parseMemory(dtd + "<a>x&e10;y</a>", QStringLiteral("m"), &error);
+        if (inContent) {
+            QCOMPARE(inContent->root().allText(), QStringLiteral("xy"));
+            QVERIFY(toFileForm(*inContent).size() < 100);
+        } else {
+            QVERIFY(error.message.contains(QStringLiteral("entity"), Qt::CaseInsensitive));
+        }
+        QVERIFY(!Document::parseMemory(dtd + "<a v=\"&e10;\"/>", QStringLiteral("m"), &error));
+        QVERIFY(!error.message.isEmpty());
+    }
+
+    void defaultSizeLimit()
+    {
+        QCOMPARE(ParseOptions().maxBytes, kDefaultMaxInputBytes);
+        ParseOptions options;
+        options.maxBytes = 0; // no limit of our own
+        QVERIFY(Document::parseMemory("<a/>", QStringLiteral("m"), nullptr, options));
+    }
+
     void stylesheetCannotReadFiles()
     {
         QTemporaryDir dir;

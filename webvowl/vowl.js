@@ -297,6 +297,12 @@
 
   // ---------------------------------------------------------------- view: fit, pan, zoom, drag
 
+  // Size of the drawing area (getBoundingClientRect also works where clientWidth of an <svg> is 0).
+  function viewSize() {
+    const rect = svg.getBoundingClientRect();
+    return { w: rect.width || 800, h: rect.height || 600 };
+  }
+
   function fit() {
     if (!state.nodes.length) return;
     let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
@@ -304,7 +310,7 @@
       x0 = Math.min(x0, n.x - 40); y0 = Math.min(y0, n.y - 40);
       x1 = Math.max(x1, n.x + 40); y1 = Math.max(y1, n.y + 60);
     }
-    const w = svg.clientWidth || 800, h = svg.clientHeight || 600;
+    const { w, h } = viewSize();
     const k = Math.min(2, Math.max(0.02, Math.min(w / (x1 - x0), h / (y1 - y0))));
     state.view = { k, x: w / 2 - k * (x0 + x1) / 2, y: h / 2 - k * (y0 + y1) / 2 };
     applyView();
@@ -452,7 +458,7 @@
     state.current = index;
     const n = state.matches[index];
     n.element.classList.add('current');
-    const w = svg.clientWidth || 800, h = svg.clientHeight || 600, k = Math.max(state.view.k, 0.6);
+    const { w, h } = viewSize(), k = Math.max(state.view.k, 0.6);
     state.view = { k, x: w / 2 - k * n.x, y: h / 2 - k * n.y };
     state.userMoved = true;
     applyView();

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -61,6 +62,30 @@ int countInDom(const QString &dom, const QString &kind)
 {
     const QRegularExpression re(QStringLiteral("class=\"node %1-node[\" ]").arg(kind));
     return int(dom.count(re));
+}
+
+// Positions of all drawn nodes; a node whose position is not a finite number is left out.
+QList<QPointF> nodePositions(const QString &dom)
+{
+    QList<QPointF> points;
+    const QRegularExpression re(
+        QStringLiteral("<g class=\"node [^\"]*\" transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\)\""));
+    for (auto it = re.globalMatch(dom); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        points.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return points;
+}
+
+// Smallest distance between two node centres (only for small graphs: quadratic).
+double closestPair(const QList<QPointF> &points)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        for (qsizetype j = i + 1; j < points.size(); ++j)
+            best = std::min(best, QLineF(points[i], points[j]).length());
+    }
+    return best;
 }
 
 } // namespace
@@ -186,8 +211,14 @@ void TestViewerPage::drawsEveryClass()
     const int drawnHighlighted = int(dom.count(QRegularExpression(QStringLiteral("class=\"node [^\"]*highlight"))));
     // Texts from the data are shown as text: the fixture's markup-like label must not become an element.
     const bool escaped = !dom.contains(QStringLiteral("<img"));
+    // The layout places every node at a finite position, and in small graphs no two circles (radius 20 to 30)
+    // lie more than half on top of each other.
+    const QList<QPointF> positions = nodePositions(dom);
+    const int allNodes = int(dom.count(QRegularExpression(QStringLiteral("<g class=\"node "))));
+    const double closest = allNodes > 1 && allNodes <= 200 ? closestPair(positions) : 1000.0;
+    const bool layoutOk = positions.size() == allNodes && closest >= 30.0;
     if (drawnClasses != classNodes || drawnSets != setNodes || !stateOk || !escaped ||
-        drawnHighlighted != highlighted) {
+        drawnHighlighted != highlighted || !layoutOk) {
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/viewer_page_failures");
         QDir().mkpath(shots);
         const QString shot = shots + u'/' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + u".png";
@@ -202,7 +233,8 @@ void TestViewerPage::drawsEveryClass()
     QCOMPARE(drawnClasses, classNodes);
     QCOMPARE(drawnSets, setNodes);
     QCOMPARE(drawnHighlighted, highlighted);
-    QVERIFY(escaped);
+    QCOMPARE(positions.size(), allNodes);
+    QVERIFY2(closest >= 30.0, qPrintable(QStringLiteral("closest nodes %1 apart").arg(closest)));
 }
 
 QTEST_GUILESS_MAIN(TestViewerPage)

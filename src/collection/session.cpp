@@ -1,0 +1,545 @@
+#include "collection/session.h"
+
+#include "collection/collection_file.h"
+#include "collection/export_text_html.h"
+#include "collection/reqif.h"
+#include "model/builders.h"
+#include "model/plain_text.h"
+#include "model/swap_triples.h"
+#include "model/vocabularies.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdio>
+
+namespace vorlex::collection {
+
+using xml::Element;
+using xml::OwnedElement;
+
+namespace {
+
+const QString containerTag = QStringLiteral("provisionContainer");
+const QString hiddenTag = QStringLiteral("deletedProvision");
+
+void printLine(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QStringList attributePerContainer(const std::vector<Element> &containers, const QString &name)
+{
+    QStringList values;
+    values.reserve(qsizetype(containers.size()));
+    for (const Element &c : containers)
+        values.append(c.attribute(name));
+    return values;
+}
+
+// The first element of that name in the container (the container itself excluded), or null.
+Element firstInContainer(Element container, const QString &tag)
+{
+    for (const Element &e : container.iter(tag)) {
+        if (!(e == container))
+            return e;
+    }
+    return {};
+}
+
+} // namespace
+
+QString formatLastChangeDate(const LocalTimestamp &t)
+{
+    QString text = t.time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    if (t.microseconds > 0)
+        text += u'.' + QStringLiteral("%1").arg(t.microseconds, 6, 10, QChar(u'0'));
+    return text;
+}
+
+LocalTimestamp currentLocalTimestamp()
+{
+    const auto since =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(since / 1000, Qt::LocalTime);
+    return {local.addMSecs(-local.time().msec()), static_cast<int>(since % 1000000)};
+}
+
+QString randomUuidHex()
+{
+    return QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128));
+}
+
+int navigateNumber(int current, const QString &action, int length)
+{
+    int p = current;
+    if (action == u"increment") {
+        ++p;
+    } else if (action == u"decrement") {
+        --p;
+    } else {
+        bool ok = false;
+        const int number = action.trimmed().toInt(&ok);
+        if (ok)
+            p = number;
+    }
+    if (p <= 0)
+        p = length;
+    if (p > length)
+        p = 1;
+    return p;
+}
+
+Session::Session(SessionEditor &editor, SessionEnvironment environment)
+    : m_editor(editor), m_env(std::move(environment)), m_config(Config::defaults(m_env.scriptpath))
+{
+    m_structure = xml::Document::fromElement(model::createEmptyProvision());
+    m_provisionGuid = m_env.newUuid();
+    setWindowPathForNew();
+}
+
+// ---- Files ------------------------------------------------------------------------------------------------
+
+QString Session::readConfig()
+{
+    const ReadConfigResult result = collection::readConfig(m_env.configFilePath, m_env.scriptpath);
+    m_config = result.config;
+    updateXMLFilePathLabel();
+    return result.error;
+}
+
+void Session::updateXMLFilePathLabel()
+{
+    const XmlFilePathLabel label = collection::updateXMLFilePathLabel(m_config);
+    m_fileName = label.fileName;
+    m_editor.showPathLabel(label.text);
+}
+
+QString Session::collectionPath() const
+{
+    return m_fileName ? *m_fileName : m_config.collectionPath();
+}
+
+bool Session::loadFileToGUI(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    CollectionReadResult read = loadProvisionsFile(path, m_env.termData);
+    if (read.status == ReadStatus::ParseError || read.status == ReadStatus::ForeignRoot)
+        m_editor.reportError(read.message +
+                             QStringLiteral("\nThe file is shown as empty and will not be overwritten."));
+    m_fileElement = std::move(read.collection);
+    m_exportFileElement = m_fileElement.clone();
+    m_vowlScope = m_fileElement.clone();
+
+    const std::vector<Element> containers =
+        m_fileElement.root().isNull() ? std::vector<Element>() : m_fileElement.root().children(containerTag);
+    m_provisionsInFile = containers;
+    clearData();
+    m_editor.showProvisionList(insertProvisionsTextField(containers));
+    m_provisionHashes = attributePerContainer(containers, QStringLiteral("SHA256Hash"));
+    m_provisionHashesPlainText = attributePerContainer(containers, QStringLiteral("SHA256HashPlainText"));
+    m_numberProvisions = u"of " + QString::number(containers.size());
+    setChosenNumberProvisions(QStringLiteral("1"));
+
+    const auto [folder, name] = splitAtLastSlash(path);
+    if (m_config.lastPath != folder || m_config.lastXmlFile != name) {
+        m_config.setCollectionPath(path);
+        QString error;
+        if (!writeConfigFile(m_env.configFilePath, m_config, &error))
+            m_editor.reportError(error);
+    }
+    updateXMLFilePathLabel();
+    m_workingFile = path;
+    return true;
+}
+
+bool Session::openFile(const QString &path)
+{
+    return loadFileToGUI(path);
+}
+
+bool Session::newFile(const QString &path)
+{
+    const WriteResult written = writeNewCollectionFile(path);
+    if (!written.ok) {
+        m_editor.reportError(written.error);
+        return false;
+    }
+    loadFileToGUI(path);
+    m_config.setCollectionPath(path);
+    QString error;
+    if (!writeConfigFile(m_env.configFilePath, m_config, &error))
+        m_editor.reportError(error);
+    updateXMLFilePathLabel();
+    return true;
+}
+
+bool Session::writeCollection(xml::Document &collection, const QString &path)
+{
+    const WriteResult written = writeCollectionFile(collection, path, m_env.termData);
+    if (!written.ok) {
+        m_editor.reportError(written.error);
+        return false;
+    }
+    return true;
+}
+
+// ---- The provision in the editor --------------------------------------------------------------------------
+
+void Session::clearData()
+{
+    m_structure = xml::Document::fromElement(model::createEmptyProvision());
+    m_metadata = xml::Document();
+    m_provisionGuid = m_env.newUuid();
+    m_editor.setLanguage(QString());
+    m_editor.setReferenceFields({QString(), QString(), QString(), QString()});
+    setNumberField(QString());
+    setWindowPathForNew();
+    m_editor.clearEditor();
+}
+
+void Session::setWindowPathForNew()
+{
+    if (!m_provisionsInFile) {
+        m_windowXPath = QStringLiteral("/provisionCollection/provisionContainer/provision");
+        return;
+    }
+    m_windowXPath =
+        QStringLiteral("/provisionCollection/provisionContainer[%1]/provision").arg(m_provisionsInFile->size() + 1);
+}
+
+void Session::setNumberField(const QString &text)
+{
+    m_chosenNumberProvisions = text;
+    m_editor.showProvisionNumber(m_chosenNumberProvisions, m_numberProvisions);
+}
+
+std::optional<int> Session::numberFieldValue() const
+{
+    bool ok = false;
+    const int n = m_chosenNumberProvisions.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+QString Session::hashOfContainer(Element container) const
+{
+    return model::calcSHA256FromString(model::getPlainTextFromXMLAttributesContent(container) +
+                                       model::getPlainTextFromXML(container));
+}
+
+OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadataElement)
+{
+    OwnedElement container = OwnedElement::create(containerTag);
+    Element metadata = metadataElement;
+    if (metadata.isNull()) {
+        if (m_metadata.isNull())
+            m_metadata = xml::Document::fromElement(createMetaDataElement());
+        metadata = m_metadata.root();
+        metadata.setAttribute(QStringLiteral("lastChangeDate"), formatLastChangeDate(m_env.clock()));
+        metadata.setAttribute(QStringLiteral("language"), m_editor.language());
+        const QStringList fields = m_editor.referenceFields();
+        const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
+        for (int i = 0; i < 4; ++i)
+            metadata.setAttribute(QString::fromUtf16(names[i]), fields.value(i));
+    }
+    Element provision = m_structure.root();
+    if (provision.attribute(QStringLiteral("GUID")).isEmpty()) {
+        if (m_provisionGuid.isEmpty())
+            m_provisionGuid = m_env.newUuid();
+        provision.setAttribute(QStringLiteral("GUID"), m_provisionGuid);
+    }
+    container.get().append(updateMetaDataElement(metadata));
+    container.get().append(provision.copy());
+    return container;
+}
+
+bool Session::currentProvisionHasBeenChanged()
+{
+    const OwnedElement container = createFullFileElementFromCurrentProvision();
+    const QString hash = hashOfContainer(container.get());
+    if (!numberFieldValue())
+        return !model::getPlainTextFromXML(container.get()).isEmpty();
+    const CollectionReadResult read = getSavedProvisionsFromFile(collectionPath());
+    for (const Element &c : read.collection.root().children(containerTag)) {
+        if (c.attribute(QStringLiteral("SHA256Hash")) == hash)
+            return false;
+    }
+    return true;
+}
+
+void Session::dropStaleTermIds()
+{
+    if (!m_env.completeElements)
+        return;
+    const QString termId = QStringLiteral("termID");
+    QStringList ids;
+    for (const Element &e : m_structure.root().iter()) {
+        const QString id = e.attribute(termId);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.append(id);
+    }
+    if (ids.isEmpty())
+        return;
+    const std::vector<std::pair<QString, QString>> stored = m_env.completeElements(ids);
+    for (Element e : m_structure.root().iter()) {
+        const QString id = e.attribute(termId);
+        if (id.isEmpty())
+            continue;
+        for (const auto &[storedId, completeElement] : stored) {
+            if (storedId == id && e.text() != completeElement) {
+                e.setAttribute(termId, QString());
+                break;
+            }
+        }
+    }
+}
+
+Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
+{
+    dropStaleTermIds();
+    OwnedElement container = createFullFileElementFromCurrentProvision(metadataElement);
+    const QString hash = hashOfContainer(container.get());
+    container.get().setAttribute(QStringLiteral("SHA256Hash"), hash);
+    container.get().setAttribute(
+        QStringLiteral("SHA256HashPlainText"),
+        model::calcSHA256FromString(model::createReorderedTriplePlainText(container.get()).plainText));
+
+    const QString path = collectionPath();
+    CollectionReadResult read = getSavedProvisionsFromFile(path);
+    if (!read.fileMayBeReplaced()) {
+        m_editor.reportError(read.message + QStringLiteral("\nThe provision was not saved; the file is unchanged."));
+        return SaveOutcome::Failed;
+    }
+    Element root = read.collection.root();
+    const std::vector<Element> stored = root.children(containerTag);
+    const qsizetype existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
+    if (existing >= 0) {
+        setChosenNumberProvisions(QString::number(existing + 1));
+        printLine("Provision already exists.");
+        return SaveOutcome::AlreadyExists;
+    }
+
+    const std::optional<int> number = numberFieldValue();
+    const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
+    if (append)
+        root.append(std::move(container));
+    else
+        root.replace(stored[std::size_t(*number - 1)], std::move(container));
+
+    if (!writeCollection(read.collection, path))
+        return SaveOutcome::Failed;
+    loadFileToGUI(path);
+    setChosenNumberProvisions(QString::number(m_provisionHashes.indexOf(hash) + 1));
+    return SaveOutcome::Saved;
+}
+
+void Session::newProvisionButtonPressed()
+{
+    if (currentProvisionHasBeenChanged() && m_editor.askSaveQuestion())
+        saveProvisionXMLToFile();
+    clearData();
+}
+
+void Session::deleteProvisionButtonPressed()
+{
+    const std::optional<int> number = numberFieldValue();
+    if (!number)
+        return;
+    const QString path = collectionPath();
+    CollectionReadResult read = getSavedProvisionsFromFile(path);
+    if (!read.fileMayBeReplaced()) {
+        m_editor.reportError(read.message + QStringLiteral("\nNothing was hidden; the file is unchanged."));
+        return;
+    }
+    const std::vector<Element> stored = read.collection.root().children(containerTag);
+    const int n = *number;
+    if (n < 1 || n > int(stored.size()))
+        return;
+    Element(stored[std::size_t(n - 1)]).setTag(hiddenTag);
+    if (!writeCollection(read.collection, path))
+        return;
+    loadFileToGUI(path);
+    setChosenNumberProvisions(QString::number(std::min(n, int(stored.size()) - 1)));
+}
+
+void Session::restoreHidden()
+{
+    editHidden(QStringLiteral("restore"));
+}
+
+void Session::deleteHidden()
+{
+    editHidden(QStringLiteral("delete"));
+}
+
+void Session::editHidden(const QString &action)
+{
+    if (!m_fileName) {
+        m_editor.reportError(QStringLiteral("No collection file is open, so there are no hidden provisions."));
+        return;
+    }
+    const QString path = *m_fileName;
+    CollectionReadResult read = getSavedProvisionsFromFile(path);
+    if (!read.fileMayBeReplaced()) {
+        m_editor.reportError(read.message + QStringLiteral("\nThe file is unchanged."));
+        return;
+    }
+    Element root = read.collection.root();
+    for (Element hidden = root.firstChild(hiddenTag); !hidden.isNull(); hidden = root.firstChild(hiddenTag)) {
+        if (action == u"delete")
+            root.remove(hidden);
+        else
+            hidden.setTag(containerTag);
+    }
+    if (!writeCollection(read.collection, path))
+        return;
+    loadFileToGUI(path);
+}
+
+void Session::changeProvisionNumber(const QString &action)
+{
+    const int current = numberFieldValue().value_or(0);
+    const int length = m_provisionsInFile ? int(m_provisionsInFile->size()) : 0;
+    if (length > 0 && current > 0 && currentProvisionHasBeenChanged() && m_editor.askSaveQuestion())
+        saveProvisionXMLToFile();
+    setChosenNumberProvisions(QString::number(navigateNumber(current, action, length)));
+}
+
+void Session::setChosenNumberProvisions(const QString &text)
+{
+    m_chosenNumberProvisions = text;
+    loadProvisionFromFileToGUI();
+}
+
+void Session::loadProvisionFromFileToGUI()
+{
+    const std::optional<int> number = numberFieldValue();
+    if (!number)
+        setNumberField(QString());
+    m_editor.refreshVowlScope();
+    const int count = m_provisionsInFile ? int(m_provisionsInFile->size()) : 0;
+    if (!number || *number < 1 || *number > count) {
+        setWindowPathForNew();
+        setNumberField(QString());
+        return;
+    }
+    const int n = *number;
+    const Element container = (*m_provisionsInFile)[std::size_t(n - 1)];
+    const Element provision = container.firstChild(QStringLiteral("provision"));
+    m_windowXPath = provision.isNull() ? container.nodePath() + QStringLiteral("/provision") : provision.nodePath();
+    clearData();
+    m_windowXPath = provision.isNull() ? container.nodePath() + QStringLiteral("/provision") : provision.nodePath();
+
+    // Older files carry the reference attributes on the container itself.
+    QStringList fields{QString(), QString(), QString(), QString()};
+    const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<QString> value = container.attributeIfPresent(QString::fromUtf16(names[i]));
+        if (!value)
+            break;
+        fields[i] = *value;
+    }
+    const Element metadata = container.firstChild(QStringLiteral("metadata"));
+    if (!metadata.isNull()) {
+        const QString language = metadata.attribute(QStringLiteral("language"));
+        m_editor.setLanguage(language);
+        model::switchLanguage(language);
+        for (int i = 0; i < 4; ++i)
+            fields[i] = metadata.attribute(QString::fromUtf16(names[i])) + fields[i];
+    } else {
+        printLine("Error reading new metadata element.");
+    }
+    if (m_editor.language().isEmpty()) {
+        m_editor.setLanguage(QStringLiteral("en"));
+        model::switchLanguage(QStringLiteral("en"));
+    }
+    m_editor.setReferenceFields(fields);
+
+    m_metadata =
+        xml::Document::fromElement(metadata.isNull() ? createMetaDataElement() : updateMetaDataElement(metadata));
+    for (const QString &tag : {QStringLiteral("originalElement"), QStringLiteral("unstructuredElement")}) {
+        const Element own = firstInContainer(container, tag);
+        const Element current = m_metadata.root().firstChild(tag);
+        OwnedElement replacement = own.isNull() ? createSubMetadataElement(tag) : own.copy();
+        if (current.isNull())
+            m_metadata.root().append(std::move(replacement));
+        else
+            m_metadata.root().replace(current, std::move(replacement));
+    }
+    m_editor.refreshPanels(m_metadata.root());
+
+    m_provisionGuid = provision.isNull() ? QString() : provision.attribute(QStringLiteral("GUID"));
+    m_structure = provision.isNull() ? xml::Document::fromElement(model::createEmptyProvision())
+                                     : xml::Document::fromElement(provision.copy());
+    m_editor.fillFromProvision(m_structure.root());
+    setNumberField(QString::number(n));
+}
+
+void Session::loadProvisionFromString(const QString &plainText)
+{
+    const QString hash = model::calcSHA256FromString(plainText);
+    const qsizetype index = m_provisionHashesPlainText.indexOf(hash);
+    if (index >= 0)
+        setChosenNumberProvisions(QString::number(index + 1));
+}
+
+// ---- Exports ----------------------------------------------------------------------------------------------
+
+QString Session::exportHTML(const QString &kind)
+{
+    const std::optional<ExportKind> exportKind = exportKindFromName(kind);
+    if (!exportKind) {
+        m_editor.reportError(QStringLiteral("Unknown export \"%1\".").arg(kind));
+        return {};
+    }
+    if (currentProvisionHasBeenChanged())
+        saveProvisionXMLToFile();
+    if (!m_fileName) {
+        m_editor.reportError(QStringLiteral("No collection file is open, so there is nothing to export."));
+        return {};
+    }
+    const QString folder = m_env.exportFolder.isEmpty() ? exportTempFolder() : m_env.exportFolder;
+    const ExportResult result = writeExport(*exportKind, *m_fileName, m_env.xslFilePath, folder, m_env.clock().time);
+    if (!result.ok) {
+        m_editor.reportError(result.error);
+        return {};
+    }
+    if (!openInBrowser(result.url))
+        m_editor.reportError(
+            QStringLiteral("The export was written to %1, but no web browser could be started.").arg(result.filePath));
+    return result.url;
+}
+
+QString Session::exportReqIf()
+{
+    if (currentProvisionHasBeenChanged())
+        saveProvisionXMLToFile();
+    if (!m_fileName || !m_provisionsInFile) {
+        m_editor.reportError(QStringLiteral("No collection file is open, so there is nothing to export."));
+        return {};
+    }
+    const QString path = *m_fileName;
+    const QString proposed = reqIfProposedName(path);
+    const QString fileName = m_editor.askSaveFileName(
+        splitAtLastSlash(path).first, proposed + QStringLiteral(".reqif"), QStringLiteral("Export ReqIF File"),
+        {QStringLiteral("ReqIF files (*.reqif)"), QStringLiteral("all files (*.*)")});
+    if (fileName.trimmed().isEmpty())
+        return {};
+    ReqIfHeader header;
+    header.title = proposed;
+    header.collectionFileName = splitAtLastSlash(path).second;
+    header.dates = programRunDates();
+    QString error;
+    if (!writeProvisionsToReqIF(fileName, *m_provisionsInFile, header, &error)) {
+        m_editor.reportError(error);
+        return {};
+    }
+    return fileName;
+}
+
+} // namespace vorlex::collection

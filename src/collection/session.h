@@ -1,0 +1,221 @@
+// The open-file session: the state the main window keeps for the open provision collection file (which file,
+// its provisions and hashes, the provision number field, the provision in the editor with its metadata and
+// identifier, the window path) and every operation on it: loading a file, saving with change detection,
+// hiding, restoring and deleting hidden provisions, navigation, the exports. The session owns that state;
+// the editor (the main window, or a test's recording implementation) only shows it, through SessionEditor.
+// Every write goes through the atomic collection writer, which refuses a file that cannot be read as a
+// collection; such failures reach the user through SessionEditor::reportError and nothing is lost.
+#pragma once
+
+#include "collection/config.h"
+#include "collection/provision_list.h"
+#include "xml/document.h"
+#include "xml/element.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorlex::model {
+class TermDataSource;
+}
+
+namespace vorlex::collection {
+
+// What the session needs from the window that shows the provision.
+class SessionEditor
+{
+public:
+    virtual ~SessionEditor() = default;
+
+    // clearData of the window: tree views, fields (change handlers off), Level 3 frames, term-link cache,
+    // result views. The session has already reset its own state (empty provision, no metadata, new GUID).
+    virtual void clearEditor() = 0;
+    // Fill the fields and tree views from the session's provision tree (loadDataIntoNewWindow).
+    virtual void fillFromProvision(xml::Element provision) = 0;
+    // The save question; true when the user answers "yes".
+    virtual bool askSaveQuestion() = 0;
+
+    // The language drop-down and the four reference fields ("Doc. descr.", "Sec.", "Par.", "El. no.").
+    virtual QString language() const = 0;
+    virtual void setLanguage(const QString &language) = 0;
+    virtual QStringList referenceFields() const = 0; // always four texts
+    virtual void setReferenceFields(const QStringList &fields) = 0;
+
+    // The provision number field and the count beside it ("of N").
+    virtual void showProvisionNumber(const QString &chosenNumberProvisions, const QString &numberProvisions) = 0;
+    // The path label of the navigation group.
+    virtual void showPathLabel(const QString &text) = 0;
+    // The provision list of the open file.
+    virtual void showProvisionList(const std::vector<ListSegment> &segments) = 0;
+    // The classification panels and the two source-metadata panels, from the editor's metadata element (null
+    // when the provision has none).
+    virtual void refreshPanels(xml::Element metadata) = 0;
+    // The scope of the ontology view.
+    virtual void refreshVowlScope() = 0;
+
+    // A file dialog for the ReqIF export; an empty result means cancelled.
+    virtual QString askSaveFileName(const QString &folder, const QString &proposedName, const QString &title,
+                                    const QStringList &filters) = 0;
+    // A failure or a refused command, for a message box.
+    virtual void reportError(const QString &message) = 0;
+};
+
+// Local time with microseconds, as the file stores it.
+struct LocalTimestamp
+{
+    QDateTime time; // local time, whole seconds or finer
+    int microseconds = 0;
+};
+
+// "2021-07-05T11:26:36.127948"; the fraction is left out when it is zero.
+QString formatLastChangeDate(const LocalTimestamp &t);
+LocalTimestamp currentLocalTimestamp();
+// A random (version 4) UUID as 32 lower-case hexadecimal digits.
+QString randomUuidHex();
+
+// Where the session reads from and writes to, and its seams.
+struct SessionEnvironment
+{
+    QString configFilePath; // config.ini in the program folder
+    QString scriptpath;     // the program folder string (defaults of the configuration)
+    QString xslFilePath;    // the HTML export's style sheet
+    // Term data for the identifier rebuilds; null: every log ID resolves to itself.
+    const model::TermDataSource *termData = nullptr;
+    // (log ID, complete element text) stored for the given log IDs; empty without a term database.
+    std::function<std::vector<std::pair<QString, QString>>(const QStringList &logIds)> completeElements;
+    std::function<LocalTimestamp()> clock = currentLocalTimestamp;
+    std::function<QString()> newUuid = randomUuidHex;
+    // The export folder for plain text and HTML; empty: from TMP.
+    QString exportFolder;
+};
+
+class Session final
+{
+public:
+    Session(SessionEditor &editor, SessionEnvironment environment);
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // --- Start-up and files ---------------------------------------------------------------------------------
+
+    // readConfig(): reads or creates config.ini, then the path label and the open file from it. Returns the
+    // message when the file could not be read or written (the defaults are then used), else empty.
+    QString readConfig();
+    // Loads the collection file into the editor; false (and nothing changes) when no file exists there.
+    bool loadFileToGUI(const QString &path);
+    // File > "Open" after the dialog: loads an existing file.
+    bool openFile(const QString &path);
+    // File > "New" after the dialog: writes an empty collection there (replacing a file), loads it and
+    // remembers it. False with a report when it cannot be written.
+    bool newFile(const QString &path);
+    // Path label and open file from the configuration.
+    void updateXMLFilePathLabel();
+
+    // --- The provision in the editor ------------------------------------------------------------------------
+
+    // clearData's part in the session: a new empty provision with a new identifier, no metadata, the number,
+    // language and reference fields emptied; then the editor clears itself.
+    void clearData();
+    // Builds a provisionContainer from the editor's state; changes the editor's metadata (time, fields) and
+    // gives the provision its GUID when it has none.
+    xml::OwnedElement createFullFileElementFromCurrentProvision(xml::Element metadataElement = {});
+    bool currentProvisionHasBeenChanged();
+
+    enum class SaveOutcome
+    {
+        Saved,         // written and shown with its number
+        AlreadyExists, // equal to a stored provision, which is shown; nothing written
+        Failed,        // not written; reported through the editor
+    };
+    // Saves the editor's provision (metadataElement: from "Add provision" of the source panel).
+    SaveOutcome saveProvisionXMLToFile(xml::Element metadataElement = {});
+
+    // Provision > "New", Provision > "Hide", Edit > "Restore/Delete hidden provisions".
+    void newProvisionButtonPressed();
+    void deleteProvisionButtonPressed();
+    void restoreHidden();
+    void deleteHidden();
+    void editHidden(const QString &action); // "restore" or "delete"
+
+    // "<" / ">" ("decrement" / "increment") or a provision number from the list.
+    void changeProvisionNumber(const QString &action);
+    // A change of the provision number field (by the user or the program): loads that provision.
+    void setChosenNumberProvisions(const QString &text);
+    void loadProvisionFromFileToGUI();
+    // A key release in the plain-text field: shows the provision whose stored plain-text hash matches.
+    void loadProvisionFromString(const QString &plainText);
+
+    // --- Exports --------------------------------------------------------------------------------------------
+
+    // Export > "HTML" / "Plain text" (kind "html" or "plaintext"): saves a changed provision, writes the
+    // export and opens it in the browser. Returns the URL opened, empty on failure (reported).
+    QString exportHTML(const QString &kind);
+    // Export > "ReqIF": saves a changed provision, asks for the file name, writes the document. Returns the
+    // path written, empty when cancelled or failed (failures reported).
+    QString exportReqIf();
+
+    // --- State ----------------------------------------------------------------------------------------------
+
+    const Config &config() const { return m_config; }
+    const std::optional<QString> &fileName() const { return m_fileName; }
+    // The collection as last read by the display reader (null before the first load).
+    const xml::Document &xmlFileElement() const { return m_fileElement; }
+    const xml::Document &exportFileElement() const { return m_exportFileElement; }
+    const xml::Document &provisionExportRdfSet() const { return m_vowlScope; }
+    // The provisionContainer elements of the open file; nullopt before the first file is loaded.
+    const std::optional<std::vector<xml::Element>> &provisionsInFile() const { return m_provisionsInFile; }
+    const QStringList &provisionHashes() const { return m_provisionHashes; }
+    const QStringList &provisionHashesPlainText() const { return m_provisionHashesPlainText; }
+    const QString &numberProvisions() const { return m_numberProvisions; }
+    const QString &chosenNumberProvisions() const { return m_chosenNumberProvisions; }
+    const QString &windowXPath() const { return m_windowXPath; }
+    const QString &provisionGUID() const { return m_provisionGuid; }
+    // The provision tree in the editor; the editor writes field edits into it.
+    xml::Element xmlStructure() const { return m_structure.root(); }
+    // The editor's metadata element, null for a new provision.
+    xml::Element metadataElement() const { return m_metadata.isNull() ? xml::Element() : m_metadata.root(); }
+    // The path of the collection file last loaded (workingFile).
+    const std::optional<QString> &workingFile() const { return m_workingFile; }
+    // The path the writes go to: the open file, or the configured path when none is open.
+    QString collectionPath() const;
+
+private:
+    QString hashOfContainer(xml::Element container) const;
+    void setWindowPathForNew();
+    void setNumberField(const QString &text);
+    void dropStaleTermIds();
+    bool writeCollection(xml::Document &collection, const QString &path);
+    std::optional<int> numberFieldValue() const;
+
+    SessionEditor &m_editor;
+    SessionEnvironment m_env;
+
+    Config m_config;
+    std::optional<QString> m_fileName;
+    std::optional<QString> m_workingFile;
+    xml::Document m_fileElement;
+    xml::Document m_exportFileElement;
+    xml::Document m_vowlScope;
+    std::optional<std::vector<xml::Element>> m_provisionsInFile;
+    QStringList m_provisionHashes;          // SHA256Hash per container, "" where a container has none
+    QStringList m_provisionHashesPlainText; // SHA256HashPlainText likewise
+    QString m_numberProvisions;
+    QString m_chosenNumberProvisions;
+    QString m_windowXPath;
+    xml::Document m_metadata; // root: the editor's metadata element; null when absent
+    QString m_provisionGuid;
+    xml::Document m_structure;
+};
+
+// The wrap-around of the navigation buttons: P from the field (0 when it holds no whole number), the action
+// applied ("increment", "decrement", or a whole number replacing P), then P <= 0 gives length and
+// P > length gives 1.
+int navigateNumber(int current, const QString &action, int length);
+
+} // namespace vorlex::collection

@@ -1,0 +1,566 @@
+// The open-file session driven through a recording editor: saving and change detection, hiding, restoring
+// and deleting hidden provisions, navigation, term links that lost their text, files that must never be
+// overwritten, and the exports started from the session. Real collection files in a temporary folder.
+#include "collection/collection_file.h"
+#include "collection/config.h"
+#include "collection/export_text_html.h"
+#include "collection/session.h"
+#include "model/plain_text.h"
+#include "support/test_support.h"
+#include "xml/document.h"
+#include "xml/field_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace vorlex;
+using namespace Qt::StringLiterals;
+using collection::Session;
+using xml::Element;
+
+namespace {
+
+// Records what the session shows and answers its questions as told.
+class RecordingEditor final : public collection::SessionEditor
+{
+public:
+    void clearEditor() override { ++clears; }
+    void fillFromProvision(Element provision) override
+    {
+        ++fills;
+        filledGuid = provision.attribute(u"GUID"_s);
+    }
+    bool askSaveQuestion() override
+    {
+        ++questions;
+        return answerYes;
+    }
+    QString language() const override { return lang; }
+    void setLanguage(const QString &language) override { lang = language; }
+    QStringList referenceFields() const override { return refs; }
+    void setReferenceFields(const QStringList &fields) override { refs = fields; }
+    void showProvisionNumber(const QString &chosen, const QString &count) override
+    {
+        number = chosen;
+        countText = count;
+    }
+    void showPathLabel(const QString &text) override { label = text; }
+    void showProvisionList(const std::vector<collection::ListSegment> &segments) override { list = segments; }
+    void refreshPanels(Element metadata) override { panelsFrom = metadata.isNull() ? QString() : metadata.tag(); }
+    void refreshVowlScope() override { ++vowlRefreshes; }
+    QString askSaveFileName(const QString &folder, const QString &proposedName, const QString &title,
+                            const QStringList &filters) override
+    {
+        dialog = {folder, proposedName, title, filters.join(u'|')};
+        return saveAnswer;
+    }
+    void reportError(const QString &message) override { errors.append(message); }
+
+    int clears = 0;
+    int fills = 0;
+    int questions = 0;
+    int vowlRefreshes = 0;
+    bool answerYes = false;
+    QString filledGuid;
+    QString lang;
+    QStringList refs{QString(), QString(), QString(), QString()};
+    QString number;
+    QString countText;
+    QString label;
+    std::vector<collection::ListSegment> list;
+    QString panelsFrom;
+    QStringList dialog;
+    QString saveAnswer;
+    QStringList errors;
+};
+
+// A program folder in a temporary directory with config.ini naming provisions.xml beside it.
+struct Fixture
+{
+    QTemporaryDir dir;
+    RecordingEditor editor;
+    std::unique_ptr<Session> session;
+    int tick = 0;
+    int ids = 0;
+    std::vector<std::pair<QString, QString>> storedTerms;
+
+    Fixture()
+    {
+        collection::Config config = collection::Config::defaults(dir.path());
+        config.lastPath = dir.path();
+        config.lastXmlFile = u"provisions.xml"_s;
+        QString error;
+        collection::writeConfigFile(configPath(), config, &error);
+        collection::SessionEnvironment env;
+        env.configFilePath = configPath();
+        env.scriptpath = dir.path();
+        env.xslFilePath = QStringLiteral(VORLEX_SOURCE_DIR "/data/Vorlex.xsl");
+        env.exportFolder = dir.filePath(u"export"_s);
+        env.clock = [this] {
+            return collection::LocalTimestamp{QDateTime(QDate(2026, 12, 1), QTime(10, 0)).addSecs(++tick), 250};
+        };
+        env.newUuid = [this] { return QStringLiteral("%1").arg(++ids, 32, 16, QChar(u'0')); };
+        env.completeElements = [this](const QStringList &logIds) {
+            std::vector<std::pair<QString, QString>> found;
+            for (const auto &row : storedTerms) {
+                if (logIds.contains(row.first))
+                    found.push_back(row);
+            }
+            return found;
+        };
+        session = std::make_unique<Session>(editor, env);
+    }
+
+    QString configPath() const { return dir.filePath(u"config.ini"_s); }
+    QString collectionPath() const { return dir.path() + u"/provisions.xml"_s; }
+    QByteArray fileBytes() const { return test::readAll(collectionPath()); }
+
+    Element at(const QString &fieldPath) const { return xml::findByFieldPath(session->xmlStructure(), fieldPath); }
+
+    // Types a main subject, its predicate and object into the editor's provision.
+    void typeSystem(const QString &subject, const QString &predicate = u"has"_s, const QString &object = u"screen"_s)
+    {
+        at(u"./systems/system[1]/subject/subject"_s).setText(subject);
+        at(u"./systems/system[1]/predicate"_s).setText(predicate);
+        at(u"./systems/system[1]/object/object"_s).setText(object);
+        editor.lang = u"en"_s;
+    }
+
+    // n provisions "cable 1" ... "cable n", saved one after the other.
+    void makeProvisions(int n)
+    {
+        session->readConfig();
+        for (int i = 1; i <= n; ++i) {
+            session->newProvisionButtonPressed();
+            typeSystem(u"cable %1"_s.arg(i));
+            QCOMPARE(session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        }
+    }
+
+    // The GUIDs of the file's visible and hidden containers, in file order (hidden ones prefixed "-").
+    QStringList guidsInFile() const
+    {
+        QStringList guids;
+        const auto doc = xml::Document::parseFile(collectionPath());
+        if (!doc)
+            return {u"unreadable"_s};
+        for (const Element &c : doc->root().children()) {
+            const QString guid = c.firstChild(u"provision"_s).attribute(u"GUID"_s);
+            guids.append(c.tag() == u"deletedProvision" ? u"-"_s + guid : guid);
+        }
+        return guids;
+    }
+};
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { model::calcSHA256FromString(QString()); }
+
+    void saveWithoutOpenFileCreatesIt()
+    {
+        Fixture f;
+        QVERIFY(f.session->readConfig().isEmpty());
+        QCOMPARE(f.editor.label, u"No file loaded"_s);
+        QVERIFY(!f.session->fileName());
+        QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer/provision"_s);
+        QVERIFY(!f.session->currentProvisionHasBeenChanged()); // an empty new provision
+
+        f.typeSystem(u"cable"_s);
+        QVERIFY(f.session->currentProvisionHasBeenChanged());
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        QVERIFY(QFileInfo::exists(f.collectionPath()));
+        QCOMPARE(f.session->fileName(), std::optional<QString>(f.collectionPath()));
+        QCOMPARE(f.editor.number, u"1"_s);
+        QCOMPARE(f.editor.countText, u"of 1"_s);
+        QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer/provision"_s);
+        QVERIFY(f.editor.errors.isEmpty());
+        QVERIFY(f.fileBytes().startsWith("<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection>"));
+
+        // The stored container: metadata from the editor, the GUID drawn for the provision, both hashes.
+        const auto doc = xml::Document::parseFile(f.collectionPath());
+        const Element container = doc->root().firstChild(u"provisionContainer"_s);
+        QCOMPARE(container.attributes().size(), 2);
+        QCOMPARE(container.attributes().at(0).first, u"SHA256Hash"_s);
+        const Element metadata = container.firstChild(u"metadata"_s);
+        QCOMPARE(metadata.attribute(u"language"_s), u"en"_s);
+        QVERIFY(metadata.attribute(u"lastChangeDate"_s).startsWith(u"2026-12-01T10:00:"_s));
+        QVERIFY(metadata.attribute(u"lastChangeDate"_s).endsWith(u".000250"_s));
+        QCOMPARE(container.firstChild(u"provision"_s).attribute(u"GUID"_s).size(), 32);
+        QCOMPARE(f.session->xmlStructure().attribute(u"GUID"_s),
+                 container.firstChild(u"provision"_s).attribute(u"GUID"_s));
+        // The saved provision is back in the editor with its metadata; the list shows it.
+        QCOMPARE(f.editor.panelsFrom, u"metadata"_s);
+        QVERIFY(!f.editor.list.empty());
+    }
+
+    void unchangedSaveWritesNothing()
+    {
+        Fixture f;
+        f.makeProvisions(2);
+        f.session->setChosenNumberProvisions(u"1"_s);
+        const QByteArray before = f.fileBytes();
+        // Only the time of the last change differs (the clock moves on every build of the container).
+        QVERIFY(!f.session->currentProvisionHasBeenChanged());
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
+        QCOMPARE(f.fileBytes(), before);
+        QCOMPARE(f.editor.number, u"1"_s);
+    }
+
+    void editingFiveToEqualTwoShowsTwo()
+    {
+        Fixture f;
+        f.makeProvisions(5);
+        f.session->setChosenNumberProvisions(u"2"_s);
+        const QString guidOfTwo = f.session->xmlStructure().attribute(u"GUID"_s);
+        f.session->setChosenNumberProvisions(u"5"_s);
+        const QByteArray before = f.fileBytes();
+        f.typeSystem(u"cable 2"_s);
+        f.session->xmlStructure().setAttribute(u"GUID"_s, guidOfTwo);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
+        QCOMPARE(f.editor.number, u"2"_s);
+        QCOMPARE(f.session->xmlStructure().attribute(u"GUID"_s), guidOfTwo);
+        QCOMPARE(f.fileBytes(), before); // provision 5 stays as stored
+    }
+
+    void saveReplacesTheShownProvisionAndAppendsNewOnes()
+    {
+        Fixture f;
+        f.makeProvisions(3);
+        const QStringList guids = f.guidsInFile();
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 changed"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        QCOMPARE(f.guidsInFile(), guids); // same place, same identifier
+        QCOMPARE(f.editor.number, u"2"_s);
+
+        // A new provision goes after the last container, also after a hidden one.
+        f.session->setChosenNumberProvisions(u"3"_s);
+        f.session->deleteProvisionButtonPressed();
+        f.session->newProvisionButtonPressed();
+        QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer[3]/provision"_s);
+        f.typeSystem(u"lamp"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        const QStringList now = f.guidsInFile();
+        QCOMPARE(now.size(), 4);
+        QCOMPARE(now.at(2), u"-"_s + guids.at(2));
+        QCOMPARE(f.editor.number, u"3"_s);
+        QCOMPARE(f.editor.countText, u"of 3"_s);
+    }
+
+    void hiding_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("hide");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("countText");
+        QTest::newRow("3 of 5") << 5 << 3 << "3"
+                                << "of 4";
+        QTest::newRow("the last") << 5 << 5 << "4"
+                                  << "of 4";
+        QTest::newRow("the only one") << 1 << 1 << ""
+                                      << "of 0";
+    }
+    void hiding()
+    {
+        QFETCH(int, count);
+        QFETCH(int, hide);
+        QFETCH(QString, shown);
+        QFETCH(QString, countText);
+        Fixture f;
+        f.makeProvisions(count);
+        const QStringList guids = f.guidsInFile();
+        f.session->setChosenNumberProvisions(QString::number(hide));
+        f.session->deleteProvisionButtonPressed();
+        QCOMPARE(f.editor.number, shown);
+        QCOMPARE(f.editor.countText, countText);
+        QStringList expected = guids;
+        expected[hide - 1] = u"-"_s + expected[hide - 1];
+        QCOMPARE(f.guidsInFile(), expected);
+        if (!shown.isEmpty()) {
+            const int next = std::min(hide + 1, count);
+            QCOMPARE(f.session->xmlStructure().attribute(u"GUID"_s), guids.at(next == hide ? hide - 2 : hide));
+        }
+    }
+
+    void hidingOutOfRangeDoesNothing()
+    {
+        Fixture f;
+        f.makeProvisions(2);
+        const QByteArray before = f.fileBytes();
+        f.session->newProvisionButtonPressed(); // empty number field
+        f.session->deleteProvisionButtonPressed();
+        QCOMPARE(f.fileBytes(), before);
+    }
+
+    void restoreAndDeleteHidden()
+    {
+        Fixture f;
+        f.makeProvisions(5);
+        const QStringList guids = f.guidsInFile();
+        f.session->setChosenNumberProvisions(u"4"_s);
+        f.session->deleteProvisionButtonPressed();
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.session->deleteProvisionButtonPressed();
+        QCOMPARE(f.editor.countText, u"of 3"_s);
+
+        f.session->restoreHidden();
+        QCOMPARE(f.guidsInFile(), guids); // back at their old places
+        QCOMPARE(f.editor.number, u"1"_s);
+        QCOMPARE(f.editor.countText, u"of 5"_s);
+
+        f.session->setChosenNumberProvisions(u"3"_s);
+        f.session->deleteProvisionButtonPressed();
+        f.session->deleteHidden();
+        QCOMPARE(f.guidsInFile(), (QStringList{guids[0], guids[1], guids[3], guids[4]}));
+    }
+
+    // Without an open file there is nothing to write back to: nothing happens and the user is told.
+    void hiddenCommandsWithoutFile()
+    {
+        Fixture f;
+        f.session->readConfig();
+        f.session->restoreHidden();
+        f.session->deleteHidden();
+        QCOMPARE(f.editor.errors.size(), 2);
+        QVERIFY(f.editor.errors.at(0).contains(u"No collection file is open"_s));
+        QVERIFY(!QFileInfo::exists(f.collectionPath()));
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("> on the last") << "5"
+                                       << "increment"
+                                       << "1";
+        QTest::newRow("< on the first") << "1"
+                                        << "decrement"
+                                        << "5";
+        QTest::newRow("> in between") << "2"
+                                      << "increment"
+                                      << "3";
+        QTest::newRow("list click") << "1"
+                                    << "4"
+                                    << "4";
+        QTest::newRow("> on a new provision") << ""
+                                              << "increment"
+                                              << "1";
+        QTest::newRow("< on a new provision") << ""
+                                              << "decrement"
+                                              << "5";
+    }
+    void navigation()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.makeProvisions(5);
+        f.session->setChosenNumberProvisions(start);
+        f.session->changeProvisionNumber(action);
+        QCOMPARE(f.editor.number, shown);
+        QCOMPARE(f.editor.questions, 0); // nothing changed, no question
+        QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer[%1]/provision"_s.arg(shown));
+    }
+
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("beyond the last") << "9"
+                                         << "";
+        QTest::newRow("not a number") << "abc"
+                                      << "";
+        QTest::newRow("valid") << "3"
+                               << "3";
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Fixture f;
+        f.makeProvisions(3);
+        f.session->setChosenNumberProvisions(typed);
+        QCOMPARE(f.editor.number, shown);
+        if (shown.isEmpty())
+            QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer[4]/provision"_s);
+    }
+
+    void navigationAsksBeforeLeavingAChangedProvision()
+    {
+        Fixture f;
+        f.makeProvisions(3);
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 edited"_s);
+        const QByteArray before = f.fileBytes();
+        f.editor.answerYes = false;
+        f.session->changeProvisionNumber(u"increment"_s);
+        QCOMPARE(f.editor.questions, 1);
+        QCOMPARE(f.editor.number, u"3"_s);
+        QCOMPARE(f.fileBytes(), before);
+
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 edited"_s);
+        f.editor.answerYes = true;
+        f.session->changeProvisionNumber(u"increment"_s);
+        QCOMPARE(f.editor.questions, 2);
+        QCOMPARE(f.editor.number, u"3"_s);
+        f.session->setChosenNumberProvisions(u"2"_s);
+        QCOMPARE(f.at(u"./systems/system[1]/subject/subject"_s).text(), u"cable 2 edited"_s);
+    }
+
+    void staleTermLinksAreDroppedOnSave()
+    {
+        Fixture f;
+        f.session->readConfig();
+        f.typeSystem(u"cables"_s, u"has"_s, u"cables"_s);
+        f.storedTerms = {{u"log-cable"_s, u"cable"_s}, {u"log-has"_s, u"has"_s}};
+        f.at(u"./systems/system[1]/subject/subject"_s).setAttribute(u"termID"_s, u"log-cable"_s);
+        f.at(u"./systems/system[1]/object/object"_s).setAttribute(u"termID"_s, u"log-cable"_s);
+        f.at(u"./systems/system[1]/predicate"_s).setAttribute(u"termID"_s, u"log-has"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        const auto doc = xml::Document::parseFile(f.collectionPath());
+        const Element provision = doc->root().firstChild(u"provisionContainer"_s).firstChild(u"provision"_s);
+        QCOMPARE(xml::findByFieldPath(provision, u"./systems/system[1]/subject/subject"_s).attribute(u"termID"_s),
+                 QString());
+        QCOMPARE(xml::findByFieldPath(provision, u"./systems/system[1]/object/object"_s).attribute(u"termID"_s),
+                 QString());
+        QCOMPARE(xml::findByFieldPath(provision, u"./systems/system[1]/predicate"_s).attribute(u"termID"_s),
+                 u"log-has"_s);
+    }
+
+    // A file that cannot be read as a collection is shown as empty, reported, and never overwritten.
+    void unreadableFileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not well-formed") << QByteArray("<provisionCollection><provisionContainer>");
+        QTest::newRow("foreign root") << QByteArray("<?xml version='1.0'?>\n<html><body>notes</body></html>");
+    }
+    void unreadableFileIsNeverOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        Fixture f;
+        QVERIFY(test::writeAll(f.collectionPath(), content));
+        f.session->readConfig();
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        QCOMPARE(f.editor.countText, u"of 0"_s);
+        QCOMPARE(f.editor.errors.size(), 1);
+        f.typeSystem(u"cable"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Failed);
+        f.session->restoreHidden();
+        f.session->deleteHidden();
+        QCOMPARE(f.fileBytes(), content);
+        QCOMPARE(f.editor.errors.size(), 4);
+        QVERIFY2(f.editor.errors.at(1).contains(u"provisions.xml"_s), qPrintable(f.editor.errors.at(1)));
+        // The typed provision is still in the editor.
+        QCOMPARE(f.at(u"./systems/system[1]/subject/subject"_s).text(), u"cable"_s);
+    }
+
+    void loadFromTypedPlainText()
+    {
+        Fixture f;
+        f.makeProvisions(3);
+        f.session->setChosenNumberProvisions(u"1"_s);
+        f.session->loadProvisionFromString(u"Cable 2 has screen."_s);
+        QCOMPARE(f.editor.number, u"2"_s);
+        f.session->loadProvisionFromString(u"cable2   HAS screen"_s); // the hash ignores case and spaces
+        QCOMPARE(f.editor.number, u"2"_s);
+        f.session->loadProvisionFromString(u"Cable 9 has screen."_s);
+        QCOMPARE(f.editor.number, u"2"_s);
+    }
+
+    void legacyLayoutIsRewrittenOnSave()
+    {
+        Fixture f;
+        QVERIFY(test::writeAll(
+            f.collectionPath(),
+            "<?xml version='1.0' encoding='UTF-8'?>\n<savedProvisions><savedProvision doc=\"D1\" chapter=\"4\">"
+            "<provision GUID=\"g1\"><systems><system><subject><pre>the</pre><subject termID=\"\">door</subject>"
+            "</subject><predicate termID=\"\">is</predicate><object><object termID=\"\">shut</object></object>"
+            "</system></systems></provision></savedProvision></savedProvisions>"));
+        f.session->readConfig();
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        QCOMPARE(f.editor.countText, u"of 1"_s);
+        QCOMPARE(f.editor.refs, (QStringList{u"D1"_s, u"4"_s, QString(), QString()}));
+        QCOMPARE(f.editor.lang, u"en"_s); // no metadata: English
+        f.at(u"./systems/system/object/object"_s).setText(u"locked"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        const QByteArray bytes = f.fileBytes();
+        QVERIFY(bytes.contains("<provisionCollection><provisionContainer"));
+        QVERIFY(bytes.contains("<particle>the</particle>"));
+        QVERIFY(!bytes.contains("savedProvision"));
+        QVERIFY(bytes.contains("doc=\"D1\" chapter=\"4\""));
+    }
+
+    void exportsFromTheSession()
+    {
+        Fixture f;
+        QStringList opened;
+        collection::setBrowserOpener([&](const QString &url) {
+            opened.append(url);
+            return true;
+        });
+        QVERIFY(f.session->exportHTML(u"plaintext"_s).isEmpty()); // no file open
+        QCOMPARE(f.editor.errors.size(), 1);
+
+        f.makeProvisions(2);
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 edited"_s); // saved without asking before the export
+        const QString url = f.session->exportHTML(u"plaintext"_s);
+        QCOMPARE(opened, QStringList{url});
+        QVERIFY(url.startsWith(u"file://"_s + f.dir.filePath(u"export/"_s)));
+        QVERIFY(url.endsWith(u"_vorlex_plaintext.txt"_s));
+        QCOMPARE(f.editor.questions, 0);
+        const QByteArray text = test::readAll(QUrl(url).toLocalFile());
+        QCOMPARE(text, QByteArray("Cable 1 has screen.\r\nCable 2 edited has screen.\r\n"));
+        QVERIFY(f.session->exportHTML(u"html"_s).endsWith(u"_vorlex_table.html"_s));
+
+        f.editor.saveAnswer = QString(); // cancelled
+        QVERIFY(f.session->exportReqIf().isEmpty());
+        QCOMPARE(f.editor.dialog, (QStringList{f.dir.path(), u"provisions.reqif"_s, u"Export ReqIF File"_s,
+                                               u"ReqIF files (*.reqif)|all files (*.*)"_s}));
+        f.editor.saveAnswer = f.dir.filePath(u"out.reqif"_s);
+        QCOMPARE(f.session->exportReqIf(), f.editor.saveAnswer);
+        const auto reqif = xml::Document::parseFile(f.editor.saveAnswer);
+        QVERIFY(reqif);
+        QCOMPARE(reqif->root().iter(u"SPEC-OBJECT"_s).size(), std::size_t(2));
+        QCOMPARE(f.editor.errors.size(), 1);
+        collection::setBrowserOpener({});
+    }
+
+    void navigateNumberArithmetic_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("wrap up") << 3 << "increment" << 3 << 1;
+        QTest::newRow("wrap down") << 1 << "decrement" << 3 << 3;
+        QTest::newRow("number as text") << 1 << "2" << 3 << 2;
+        QTest::newRow("beyond") << 1 << "7" << 3 << 1;
+        QTest::newRow("empty list") << 0 << "increment" << 0 << 1;
+        QTest::newRow("unknown action") << 2 << "sideways" << 3 << 2;
+    }
+    void navigateNumberArithmetic()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, action);
+        QFETCH(int, length);
+        QFETCH(int, expected);
+        QCOMPARE(collection::navigateNumber(current, action, length), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "test_session.moc"

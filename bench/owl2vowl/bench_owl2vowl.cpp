@@ -4,6 +4,8 @@
 #include "vowl_builder.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
@@ -112,6 +114,19 @@ void BM_ReadRdfXml(benchmark::State &state)
     state.counters["triples"] = double(triples);
 }
 
+// The mapping alone, on a graph read once: what the conversion adds to reading.
+void BM_BuildVowlFromGraph(benchmark::State &state)
+{
+    const auto read = vorlex::owl2vowl::readRdfXml(input());
+    qsizetype nodes = 0;
+    for (auto _ : state) {
+        const QJsonObject vowl = vorlex::owl2vowl::buildVowl(*read.graph);
+        nodes = vowl.value(QStringLiteral("class")).toArray().size();
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = double(nodes);
+}
+
 void BM_ConvertToVowlJson(benchmark::State &state)
 {
     qsizetype bytes = 0;
@@ -128,5 +143,6 @@ void BM_ConvertToVowlJson(benchmark::State &state)
 
 BENCHMARK(BM_XmlTokenizeFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadRdfXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildVowlFromGraph)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertToVowlJson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

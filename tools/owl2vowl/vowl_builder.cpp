@@ -101,22 +101,36 @@ public:
 
     QJsonObject run()
     {
-        for (const Term &s : m_g.subjects()) {
-            if (s.isIri() && m_g.hasType(s, owlOntology) && !m_ontology)
-                m_ontology = s;
-        }
-        for (const Term &s : m_g.subjects()) {
-            if (s.isIri() && s.value != thingIri && (m_g.hasType(s, owlClass) || m_g.hasType(s, rdfsClass)))
-                namedNode(s);
-        }
+        // One pass over the named subjects sorts them by their declared types, in document order.
+        QList<Term> classes, objectProperties, datatypeProperties;
         for (const Term &s : m_g.subjects()) {
             if (!s.isIri())
                 continue;
-            if (m_g.hasType(s, owlObjectProperty))
-                property(s, false);
-            else if (m_g.hasType(s, owlDatatypeProperty))
-                property(s, true);
+            bool isClass = false, isObject = false, isDatatype = false;
+            for (const qsizetype i : m_g.about(s)) {
+                const Triple &t = m_g.triples()[i];
+                if (t.predicate != rdfType || !t.object.isIri())
+                    continue;
+                const QString &type = t.object.value;
+                isClass = isClass || type == owlClass || type == rdfsClass;
+                isObject = isObject || type == owlObjectProperty;
+                isDatatype = isDatatype || type == owlDatatypeProperty;
+                if (type == owlOntology && !m_ontology)
+                    m_ontology = s;
+            }
+            if (isClass && s.value != thingIri)
+                classes.append(s);
+            if (isObject)
+                objectProperties.append(s);
+            else if (isDatatype)
+                datatypeProperties.append(s);
         }
+        for (const Term &s : classes)
+            namedNode(s);
+        for (const Term &s : objectProperties)
+            property(s, false);
+        for (const Term &s : datatypeProperties)
+            property(s, true);
         for (Edge &e : m_edges) {
             if (!e.inverseIri.isEmpty() && m_edgeByIri.contains(e.inverseIri))
                 e.extra.insert(QStringLiteral("inverse"), m_edges[m_edgeByIri.value(e.inverseIri)].id);

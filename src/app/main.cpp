@@ -1,10 +1,15 @@
-// vorlex: the desktop program. Until the main window exists it opens only the top-level window.
+// vorlex: the desktop program. Start-up in the program's order as far as it exists: program folder and data
+// paths, French vocabularies, configuration, then the top-level window. The main window comes later; until
+// then the top-level window is all the program shows.
+#include "app/top_level_window.h"
+#include "collection/config.h"
 #include "collection/program_paths.h"
+#include "model/vocabularies.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QScreen>
 #include <QWidget>
+
+#include <cstdio>
 
 using namespace vorlex;
 
@@ -16,16 +21,14 @@ int main(int argc, char *argv[])
     const QString scriptpath =
         collection::programFolder(args.isEmpty() ? QString() : args.first(), QCoreApplication::applicationFilePath());
     const collection::ProgramPaths paths = collection::ProgramPaths::fromScriptPath(scriptpath);
+    model::setActiveLanguage(model::Language::French);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Vorlex - Olvane v0.9"));
-    window.resize(800, 600);
-    window.setFixedSize(window.size());
-    if (const QScreen *screen = window.screen())
-        window.move(screen->availableGeometry().topLeft());
-    const QString icon = collection::resolveIconPath(paths);
-    if (!icon.isEmpty())
-        window.setWindowIcon(QIcon(icon));
-    window.show();
+    // An unreadable configuration leaves the defaults in memory; the next configuration write corrects it.
+    const collection::ReadConfigResult config = collection::readConfig(paths.configFile, scriptpath);
+    if (!config.error.isEmpty())
+        std::fprintf(stderr, "%s\n", config.error.toLocal8Bit().constData());
+
+    const std::unique_ptr<QWidget> window = app::createTopLevelWindow(collection::resolveIconPath(paths));
+    window->show();
     return QApplication::exec();
 }

@@ -396,7 +396,7 @@
           <p class="source"><xsl:value-of select="normalize-space($record)"/></p>
         </xsl:when>
       </xsl:choose>
-      <xsl:if test="$unstructured != '' and $unstructured != normalize-space($record)">
+      <xsl:if test="$unstructured != '' and $unstructured != normalize-space($record) and not($record/table-wrap)">
         <p class="source"><xsl:value-of select="$unstructured"/></p>
       </xsl:if>
     </xsl:if>
@@ -423,7 +423,10 @@
                 <xsl:if test="@rowspan and number(@rowspan) = number(@rowspan)">
                   <xsl:attribute name="rowspan"><xsl:value-of select="number(@rowspan)"/></xsl:attribute>
                 </xsl:if>
-                <xsl:value-of select="normalize-space(.)"/>
+                <xsl:for-each select=".//text()[not(ancestor::graphic)][normalize-space(.) != '']">
+                  <xsl:if test="position() &gt; 1"><xsl:text> </xsl:text></xsl:if>
+                  <xsl:value-of select="normalize-space(.)"/>
+                </xsl:for-each>
               </xsl:element>
             </xsl:for-each>
           </tr>

@@ -28,9 +28,11 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
     xml::OwnedElement provision = model::createEmptyProvision();
     provision.get().setAttribute(u"GUID"_s, guid);
 
+    // The metadata element is already in the written form (new element, the two record children replaced at
+    // the end), so passing it through updateMetaDataElement would only copy it once more.
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    c.append(updateMetaDataElement(meta));
+    c.append(std::move(metadata));
     c.append(std::move(provision));
     const QString plain = model::getPlainTextFromXML(c);
     const QString hash = model::calcSHA256FromString(model::getPlainTextFromXMLAttributesContent(c) + plain);

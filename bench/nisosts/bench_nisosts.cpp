@@ -1,0 +1,117 @@
+// Speed of the NISO STS reader and of "Add complete file" on a generated ~5 MB document (or on the document
+// given as the first argument). Prints the raw libxml2 parse of the same file as the floor to compare with.
+//   bench_nisosts [DOC.xml] [--benchmark_...]
+#include "collection/niso_import.h"
+#include "nisosts_generator.h"
+#include "sources/nisosts_parser.h"
+#include "xml/document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace vorlex;
+
+namespace {
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString &documentPath()
+{
+    static QString path;
+    return path;
+}
+
+void rawLibxml2Parse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto doc = xml::Document::parseFile(documentPath());
+        if (!doc)
+            state.SkipWithError("document does not parse");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(documentPath()).size());
+}
+
+void parseNisoFile(benchmark::State &state)
+{
+    int64_t records = 0;
+    for (auto _ : state) {
+        auto doc = sources::parseNisoFile(documentPath());
+        if (!doc) {
+            state.SkipWithError("document does not load");
+            break;
+        }
+        records = doc->root().childCount();
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["records"] = double(records);
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(documentPath()).size());
+}
+
+void importIntoEmptyCollection(benchmark::State &state)
+{
+    auto records = sources::parseNisoFile(documentPath());
+    if (!records) {
+        state.SkipWithError("document does not load");
+        return;
+    }
+    const QString collectionPath = workDir().filePath(QStringLiteral("collection.xml"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(collectionPath);
+        state.ResumeTiming();
+        const auto result = collection::addAllNisoProvisionToFile(collectionPath, records->root());
+        if (!result.ok) {
+            state.SkipWithError(qPrintable(result.error));
+            break;
+        }
+    }
+    state.counters["records"] = double(records->root().childCount());
+    state.counters["fileMB"] = double(QFileInfo(collectionPath).size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(rawLibxml2Parse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(parseNisoFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(importIntoEmptyCollection)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    // A leading non-option argument names the document to measure; otherwise one is generated.
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) != 0) {
+        documentPath() = QString::fromLocal8Bit(argv[1]);
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    } else {
+        documentPath() = workDir().filePath(QStringLiteral("generated.xml"));
+        QFile file(documentPath());
+        const QByteArray bytes = bench::generateNisoStsDocument(5000);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(documentPath()));
+            return 1;
+        }
+    }
+    std::printf("document: %s (%.2f MB)\n", qPrintable(documentPath()), double(QFileInfo(documentPath()).size()) / 1e6);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

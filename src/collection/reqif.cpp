@@ -307,6 +307,12 @@ const ReqIfRunDates &programRunDates()
     return dates;
 }
 
+namespace {
+// Taken while the program starts (static initialisation of every program that can export ReqIF), not at the
+// first export.
+[[maybe_unused]] const ReqIfRunDates &startUpRunDates = programRunDates();
+} // namespace
+
 QString reqIfProposedName(const QString &collectionPath)
 {
     const QString name = collectionPath.mid(collectionPath.lastIndexOf(u'/') + 1);

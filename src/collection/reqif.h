@@ -34,8 +34,8 @@ struct ReqIfRunDates
     static ReqIfRunDates takeNow();
 };
 
-// The run dates of this program run: taken at the first call (the program calls it at start-up) and
-// returned unchanged afterwards, so two exports in one run carry the same dates.
+// The run dates of this program run: taken while the program starts and returned unchanged afterwards, so
+// two exports in one run carry the same dates.
 const ReqIfRunDates &programRunDates();
 
 // The proposed name for a collection path: the text after the last "/" without its last extension

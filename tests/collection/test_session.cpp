@@ -512,7 +512,9 @@ private slots:
             return true;
         });
         QVERIFY(f.session->exportHTML(u"plaintext"_s).isEmpty()); // no file open
-        QCOMPARE(f.editor.errors.size(), 1);
+        QVERIFY(f.session->exportReqIf().isEmpty());
+        QCOMPARE(f.editor.errors.size(), 2);
+        QVERIFY(f.editor.dialog.isEmpty());
 
         f.makeProvisions(2);
         f.session->setChosenNumberProvisions(u"2"_s);
@@ -535,7 +537,7 @@ private slots:
         const auto reqif = xml::Document::parseFile(f.editor.saveAnswer);
         QVERIFY(reqif);
         QCOMPARE(reqif->root().iter(u"SPEC-OBJECT"_s).size(), std::size_t(2));
-        QCOMPARE(f.editor.errors.size(), 1);
+        QCOMPARE(f.editor.errors.size(), 2);
         collection::setBrowserOpener({});
     }
 

@@ -541,6 +541,35 @@ private slots:
         collection::setBrowserOpener({});
     }
 
+    // "New" writes an empty collection and remembers it; opening a file elsewhere updates config.ini.
+    void newAndOpenRememberTheFile()
+    {
+        Fixture f;
+        f.makeProvisions(2);
+        const QString other = f.dir.filePath(u"sub"_s);
+        QVERIFY(QDir().mkpath(other));
+        const QString fresh = other + u"/fresh.xml"_s;
+        QVERIFY(f.session->newFile(fresh));
+        QCOMPARE(test::readAll(fresh), QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />"));
+        QCOMPARE(f.editor.countText, u"of 0"_s);
+        QCOMPARE(f.editor.number, QString());
+        QCOMPARE(f.session->fileName(), std::optional<QString>(fresh));
+        QCOMPARE(f.session->workingFile(), std::optional<QString>(fresh));
+        QVERIFY(f.editor.label.endsWith(u"sub\\fresh.xml"_s));
+        QString error;
+        auto config = collection::readConfigFile(f.configPath(), collection::Config::defaults(f.dir.path()), &error);
+        QVERIFY(config);
+        QCOMPARE(config->collectionPath(), fresh);
+
+        QVERIFY(!f.session->openFile(f.dir.filePath(u"missing.xml"_s)));
+        QCOMPARE(f.session->fileName(), std::optional<QString>(fresh));
+        QVERIFY(f.session->openFile(f.collectionPath()));
+        QCOMPARE(f.editor.countText, u"of 2"_s);
+        QCOMPARE(f.editor.number, u"1"_s);
+        config = collection::readConfigFile(f.configPath(), collection::Config::defaults(f.dir.path()), &error);
+        QCOMPARE(config->collectionPath(), f.collectionPath());
+    }
+
     void navigateNumberArithmetic_data()
     {
         QTest::addColumn<int>("current");

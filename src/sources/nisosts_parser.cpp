@@ -434,24 +434,24 @@ QString nisoElementText(xml::Element element)
 QString postProcessNisoText(const QString &text)
 {
     // 1. Runs of two or more white-space characters become one space; a single one stays as it is.
-    QString out;
-    out.reserve(text.size());
+    // Written into a preallocated buffer: this runs over every paragraph of large documents.
     const qsizetype n = text.size();
+    const QChar *in = text.constData();
+    QString out(n, Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype w = 0;
     for (qsizetype i = 0; i < n;) {
-        if (isWhitespace(text.at(i))) {
+        if (isWhitespace(in[i])) {
             qsizetype j = i + 1;
-            while (j < n && isWhitespace(text.at(j)))
+            while (j < n && isWhitespace(in[j]))
                 ++j;
-            if (j - i >= 2)
-                out.append(u' ');
-            else
-                out.append(text.at(i));
+            o[w++] = (j - i >= 2) ? QChar(u' ') : in[i];
             i = j;
         } else {
-            out.append(text.at(i));
-            ++i;
+            o[w++] = in[i++];
         }
     }
+    out.truncate(w);
     out = out.trimmed();
     // 2. One white-space character directly before ")" goes.
     if (out.contains(u')')) {
@@ -667,6 +667,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
 {
     std::vector<SentenceRecord> records;
     const qsizetype n = qsizetype(entries.size());
+    records.reserve(size_t(n) * 2);
     // Paragraph entries by element, so that a joined element's own entry is found wherever it stands in the
     // list (entries nested in an earlier paragraph may sit between them).
     QHash<const void *, qsizetype> indexOf;
@@ -764,6 +765,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
             record.internalRef = referencesIn(sentence, refs.xref);
             record.externalRef = referencesIn(sentence, external);
             record.text = sentence;
+            record.setIndex = int(i);
             records.push_back(std::move(record));
         }
     }
@@ -788,39 +790,89 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
 
     xml::Document doc = xml::Document::withRoot(u"originalElementsCollection"_s);
     xml::Element root = doc.root();
-    const QString filePath = collapseSlashes(path);
     RecordClock clock(options);
+
+    // Records are copied from a template that carries the document-level values, and the sentences of one
+    // set (adjacent after the stable sort) from their predecessor: copying attributes is much cheaper than
+    // setting them one by one, and a large document has tens of thousands of records.
+    xml::OwnedElement templateRecord = xml::OwnedElement::create(u"originalElement"_s);
+    {
+        xml::Element t = templateRecord.get();
+        const std::pair<QString, QString> attributes[] = {
+            {u"filePath"_s, collapseSlashes(path)},
+            {u"nisostsFileHash"_s, metadata.fileHash},
+            {u"sentenceHash"_s, QString()},
+            {u"dateCreated"_s, QString()},
+            {u"language"_s, metadata.language},
+            {u"elementXPath"_s, QString()},
+            {u"docRef"_s, metadata.docRef},
+            {u"docTitleEn"_s, metadata.titles.en},
+            {u"docTitleFr"_s, metadata.titles.fr},
+            {u"docTitleDe"_s, metadata.titles.de},
+            {u"docType"_s, metadata.docType},
+            {u"docDate"_s, metadata.docDate},
+            {u"type"_s, QString()},
+            {u"specificUse"_s, QString()},
+            {u"pId"_s, QString()},
+            {u"secId"_s, QString()},
+            {u"secTitle"_s, QString()},
+            {u"chapter"_s, QString()},
+            {u"paragraphNr"_s, QString()},
+            {u"sentenceNr"_s, QString()},
+            {u"numberJointElements"_s, QString()},
+            {u"originalElements"_s, QString()},
+            {u"internalRef"_s, QString()},
+            {u"externalRef"_s, QString()},
+        };
+        for (const auto &[name, value] : attributes)
+            t.setAttribute(name, value);
+    }
+    auto setIfNotEmpty = [](xml::Element e, const QString &name, const QString &value) {
+        if (!value.isEmpty())
+            e.setAttribute(name, value);
+    };
+
+    const SentenceRecord *previous = nullptr;
+    xml::Element previousElement;
+    QString previousStamp;
     for (const auto &key : keys) {
         const SentenceRecord &r = records[key.second];
-        xml::Element e = root.appendNew(u"originalElement"_s);
-        e.setAttribute(u"filePath"_s, filePath);
-        e.setAttribute(u"nisostsFileHash"_s, metadata.fileHash);
-        e.setAttribute(u"sentenceHash"_s, QString());
-        e.setAttribute(u"dateCreated"_s, clock.now());
-        e.setAttribute(u"language"_s, metadata.language);
-        e.setAttribute(u"elementXPath"_s, r.elementXPath);
-        e.setAttribute(u"docRef"_s, metadata.docRef);
-        e.setAttribute(u"docTitleEn"_s, metadata.titles.en);
-        e.setAttribute(u"docTitleFr"_s, metadata.titles.fr);
-        e.setAttribute(u"docTitleDe"_s, metadata.titles.de);
-        e.setAttribute(u"docType"_s, metadata.docType);
-        e.setAttribute(u"docDate"_s, metadata.docDate);
-        e.setAttribute(u"type"_s, r.type);
-        e.setAttribute(u"specificUse"_s, r.specificUse);
-        e.setAttribute(u"pId"_s, r.pId);
-        e.setAttribute(u"secId"_s, r.secId);
-        e.setAttribute(u"secTitle"_s, r.secTitle);
-        e.setAttribute(u"chapter"_s, r.chapter);
-        e.setAttribute(u"paragraphNr"_s, r.paragraphNr);
-        e.setAttribute(u"sentenceNr"_s, r.sentenceNr);
-        e.setAttribute(u"numberJointElements"_s, r.numberJointElements);
-        e.setAttribute(u"originalElements"_s, r.originalElements);
-        e.setAttribute(u"internalRef"_s, r.internalRef);
-        e.setAttribute(u"externalRef"_s, r.externalRef);
+        const QString stamp = clock.now();
+        const bool sameSet = previous && r.setIndex >= 0 && r.setIndex == previous->setIndex;
+        xml::Element e;
+        if (sameSet) {
+            e = root.append(previousElement.copy());
+            if (stamp != previousStamp)
+                e.setAttribute(u"dateCreated"_s, stamp);
+            e.setAttribute(u"sentenceNr"_s, r.sentenceNr);
+            if (r.internalRef != previous->internalRef)
+                e.setAttribute(u"internalRef"_s, r.internalRef);
+            if (r.externalRef != previous->externalRef)
+                e.setAttribute(u"externalRef"_s, r.externalRef);
+        } else {
+            e = root.append(templateRecord.get().copy());
+            e.setAttribute(u"dateCreated"_s, stamp);
+            setIfNotEmpty(e, u"elementXPath"_s, r.elementXPath);
+            setIfNotEmpty(e, u"type"_s, r.type);
+            setIfNotEmpty(e, u"specificUse"_s, r.specificUse);
+            setIfNotEmpty(e, u"pId"_s, r.pId);
+            setIfNotEmpty(e, u"secId"_s, r.secId);
+            setIfNotEmpty(e, u"secTitle"_s, r.secTitle);
+            setIfNotEmpty(e, u"chapter"_s, r.chapter);
+            setIfNotEmpty(e, u"paragraphNr"_s, r.paragraphNr);
+            setIfNotEmpty(e, u"sentenceNr"_s, r.sentenceNr);
+            setIfNotEmpty(e, u"numberJointElements"_s, r.numberJointElements);
+            setIfNotEmpty(e, u"originalElements"_s, r.originalElements);
+            setIfNotEmpty(e, u"internalRef"_s, r.internalRef);
+            setIfNotEmpty(e, u"externalRef"_s, r.externalRef);
+        }
         if (r.tableWrap)
             e.append(r.tableWrap.copy());
         else
             e.setText(r.text);
+        previous = &r;
+        previousElement = e;
+        previousStamp = stamp;
     }
     return doc;
 }

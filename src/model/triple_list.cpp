@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <map>
+
 #include <utility>
 
 namespace vorlex::model {
@@ -103,57 +105,58 @@ bool isStructureTag(xml::Element e)
            e.hasTag("system") || e.hasTag("performance") || e.hasTag("condition");
 }
 
-// The list being rebuilt, with indexes so that "is this triple ID listed" and "entries with this text" cost
-// constant time; the order and the replacement rule stay those of appendToTripleList.
-class TripleListBuilder
+// The part data of getTextElementData; pathOf gives the full path of an element (window path included).
+template <typename PathOf>
+TextElementData textElementData(xml::Element element, xml::Element tree, const PathOf &pathOf)
 {
-public:
-    explicit TripleListBuilder(TripleList &list) : m_list(list)
-    {
-        for (size_t i = 0; i < m_list.size(); ++i) {
-            ++m_idCount[m_list[i].tripleId];
-            m_byText[m_list[i].tripleText].push_back(i);
+    if (element.isNull())
+        return {};
+    const bool propertyForm = hasChild(element, "property");
+    if (propertyForm && !element.isBlank()) {
+        const QString text = joinedText(element).trimmed();
+        if (elementHasProperty(element))
+            return {pathOf(element), text};
+        // Only the head term is filled: the entry points at it.
+        return {pathOf(element) + u'/' + element.tag(), text};
+    }
+    const QString own = element.text();
+    if (!propertyForm && hasNonSpace(own))
+        return {pathOf(element), own.trimmed()};
+    if (!hasNonSpace(own) && !element.isBlank()) {
+        // A slot in nested-triple or triple-list form stands for the first subject with words in it.
+        for (const xml::Element &subject : element.iter(QStringLiteral("subject"))) {
+            const QString subjectText = subject.text();
+            if (!hasNonSpace(subjectText))
+                continue;
+            const xml::Element parent = getParentElement(tree, subject);
+            if (elementHasProperty(parent) && joinedText(parent).trimmed() != joinedText(subject).trimmed())
+                return {pathOf(parent), subjectText.trimmed()};
+            return {pathOf(subject), subjectText.trimmed()};
         }
     }
+    return {};
+}
 
-    bool hasId(const QString &id) const { return m_idCount.value(id) > 0; }
-
-    void append(TripleListEntry entry)
-    {
-        if (auto it = m_byText.find(entry.tripleText); it != m_byText.end()) {
-            for (size_t index : *it) {
-                TripleListEntry &existing = m_list[index];
-                if (existing.triplePath.contains(entry.triplePath))
-                    return;
-                if (entry.triplePath.contains(existing.triplePath)) {
-                    --m_idCount[existing.tripleId];
-                    ++m_idCount[entry.tripleId];
-                    existing = std::move(entry);
-                    return;
-                }
-            }
-        }
-        ++m_idCount[entry.tripleId];
-        m_byText[entry.tripleText].push_back(m_list.size());
-        m_list.push_back(std::move(entry));
-    }
-
-private:
-    TripleList &m_list;
-    QHash<QString, int> m_idCount;
-    QHash<QString, std::vector<size_t>> m_byText;
-};
+xml::Element topAncestor(xml::Element e)
+{
+    while (!e.parent().isNull())
+        e = e.parent();
+    return e;
+}
 
 class Rebuild
 {
 public:
     Rebuild(xml::Element structure, const QString &windowPath, const TermDataList &termData, TripleList &list)
-        : m_structure(structure), m_windowPath(windowPath), m_resolver(termData), m_list(list)
+        : m_structure(structure), m_windowPath(windowPath), m_resolver(termData),
+          m_list(list, windowPath + topAncestor(structure).nodePath() + u'/')
     {}
 
     void run()
     {
         for (const xml::Element &container : m_structure.iter(QStringLiteral("provisionContainer"))) {
+            m_container = container;
+            m_containerPath.clear();
             for (xml::Element e : container.iter()) {
                 if (isStructureTag(e))
                     structureElement(e);
@@ -164,7 +167,40 @@ public:
     }
 
 private:
-    QString path(xml::Element e) const { return m_windowPath + e.nodePath(); }
+    // The element path of e after the window path. Inside a container the steps below it follow libxml2's
+    // node-path rule (name, and the 1-based position among same-named siblings when there are several),
+    // which needs no scan of the container's siblings; a namespaced step is left to libxml2 itself.
+    QString path(xml::Element e)
+    {
+        QStringList steps;
+        for (xml::Element x = e; !(x == m_container); x = x.parent()) {
+            if (x.isNull() || !x.namespaceUri().isEmpty())
+                return m_windowPath + e.nodePath();
+            const QString tag = x.tag();
+            const QByteArray latin1 = tag.toLatin1();
+            const auto sameName = [&](xml::Element s) {
+                return s.hasTag(latin1.constData()) && s.namespaceUri().isEmpty();
+            };
+            int before = 0;
+            for (xml::Element s = x.previousSibling(); !s.isNull(); s = s.previousSibling())
+                before += sameName(s) ? 1 : 0;
+            bool several = before > 0;
+            for (xml::Element s = x.nextSibling(); !several && !s.isNull(); s = s.nextSibling())
+                several = sameName(s);
+            steps.append(several ? tag + u'[' + QString::number(before + 1) + u']' : tag);
+        }
+        if (m_containerPath.isNull())
+            m_containerPath = m_windowPath + m_container.nodePath();
+        QString result = m_containerPath;
+        for (auto it = steps.crbegin(); it != steps.crend(); ++it)
+            result += u'/' + *it;
+        return result;
+    }
+
+    TextElementData partData(xml::Element part)
+    {
+        return textElementData(part, m_structure, [this](xml::Element x) -> QString { return path(x); });
+    }
 
     void structureElement(xml::Element e)
     {
@@ -191,11 +227,12 @@ private:
         if (!s.isNull() && !p.isNull() && !o.isNull() && (hasOwnContent(s) || hasOwnContent(p) || hasOwnContent(o))) {
             const QString id = generateCompositeUUID(e, m_resolver);
             e.setAttribute(termIdAttribute, id);
-            const TextElementData sd = getTextElementData(s, m_structure, m_windowPath);
-            const TextElementData pd = getTextElementData(p, m_structure, m_windowPath);
-            const TextElementData od = getTextElementData(o, m_structure, m_windowPath);
-            if (!m_list.hasId(id))
-                m_list.append({id, path(e), tripleText(sd, pd, od), {sd.path, pd.path, od.path}});
+            if (m_list.hasId(id))
+                return;
+            const TextElementData sd = partData(s);
+            const TextElementData pd = partData(p);
+            const TextElementData od = partData(o);
+            m_list.append({id, path(e), tripleText(sd, pd, od), {sd.path, pd.path, od.path}});
         } else if (hasChild(e, "triple") && !e.isBlank()) {
             e.setAttribute(termIdAttribute, generateCompositeUUID(e, m_resolver));
         }
@@ -203,6 +240,9 @@ private:
 
     void provision(xml::Element p)
     {
+        const QString guid = p.attribute(QStringLiteral("GUID"));
+        if (m_list.hasId(guid))
+            return;
         const xml::Element systems = childByTag(p, "systems");
         const xml::Element performances = childByTag(p, "actionPerformances");
         const xml::Element subject =
@@ -211,18 +251,18 @@ private:
         const xml::Element object = performances.isNull()
                                         ? xml::Element()
                                         : getFirstElementWithContent(performances, QStringLiteral("subject"), true);
-        const TextElementData sd = getTextElementData(subject, m_structure, m_windowPath);
-        const TextElementData md = getTextElementData(mainverb, m_structure, m_windowPath);
-        const TextElementData od = getTextElementData(object, m_structure, m_windowPath);
-        const QString guid = p.attribute(QStringLiteral("GUID"));
-        if (!m_list.hasId(guid))
-            m_list.append({guid, path(p), tripleText(sd, md, od), {sd.path, md.path, od.path}});
+        const TextElementData sd = partData(subject);
+        const TextElementData md = partData(mainverb);
+        const TextElementData od = partData(object);
+        m_list.append({guid, path(p), tripleText(sd, md, od), {sd.path, md.path, od.path}});
     }
 
     xml::Element m_structure;
     QString m_windowPath;
     TermIdResolver m_resolver;
-    TripleListBuilder m_list;
+    TripleListAppender m_list;
+    xml::Element m_container;
+    QString m_containerPath; // null until needed for the current container
 };
 
 TripleList &programTripleList()
@@ -231,7 +271,135 @@ TripleList &programTripleList()
     return list;
 }
 
+// Polynomial hash over UTF-16 units, so that the hashes of all prefixes of a path come in one pass.
+constexpr quint64 pathHashBase = 1099511628211ULL;
+
+quint64 pathHash(QStringView path)
+{
+    quint64 h = 0;
+    for (QChar c : path)
+        h = h * pathHashBase + c.unicode() + 1;
+    return h;
+}
+
 } // namespace
+
+struct TripleListAppender::Group
+{
+    std::vector<size_t> indices;                     // entries with this text, in list order
+    bool fast = true;                                // every path passes isFastPath and no path repeats
+    std::map<QString, size_t> byPath;                // path -> entry index
+    std::unordered_multimap<quint64, size_t> byHash; // pathHash(path) -> entry index
+};
+
+TripleListAppender::TripleListAppender(TripleList &list, const QString &commonPrefix)
+    : m_list(list), m_prefix(commonPrefix)
+{
+    for (size_t i = 0; i < m_list.size(); ++i) {
+        ++m_idCount[m_list[i].tripleId];
+        Group &g = group(m_list[i].tripleText);
+        g.indices.push_back(i);
+        index(g, i);
+    }
+}
+
+TripleListAppender::~TripleListAppender() = default;
+
+bool TripleListAppender::hasId(const QString &id) const
+{
+    return m_idCount.value(id) > 0;
+}
+
+TripleListAppender::Group &TripleListAppender::group(const QString &text)
+{
+    std::unique_ptr<Group> &g = m_groups[text];
+    if (!g)
+        g = std::make_unique<Group>();
+    return *g;
+}
+
+bool TripleListAppender::isFastPath(const QString &path) const
+{
+    return !m_prefix.isEmpty() && path.startsWith(m_prefix) && path.indexOf(m_prefix, 1) < 0;
+}
+
+void TripleListAppender::index(Group &g, size_t i)
+{
+    if (!g.fast)
+        return;
+    const QString &path = m_list[i].triplePath;
+    if (!isFastPath(path) || g.byPath.count(path) != 0) {
+        g.fast = false;
+        g.byPath.clear();
+        g.byHash.clear();
+        return;
+    }
+    g.byPath.emplace(path, i);
+    g.byHash.emplace(pathHash(path), i);
+}
+
+void TripleListAppender::unindex(Group &g, size_t i)
+{
+    if (!g.fast)
+        return;
+    const QString &path = m_list[i].triplePath;
+    g.byPath.erase(path);
+    auto [from, to] = g.byHash.equal_range(pathHash(path));
+    for (auto it = from; it != to; ++it) {
+        if (it->second == i) {
+            g.byHash.erase(it);
+            break;
+        }
+    }
+}
+
+void TripleListAppender::append(TripleListEntry entry)
+{
+    Group &g = group(entry.tripleText);
+    const QString &path = entry.triplePath;
+    // The first entry of the same text (in list order) whose path contains the new path or is contained in it.
+    size_t decider = m_list.size();
+    if (g.fast && isFastPath(path)) {
+        // Both paths hold the common prefix only at their start, so containment means a prefix.
+        for (auto it = g.byPath.lower_bound(path); it != g.byPath.end() && it->first.startsWith(path); ++it)
+            decider = std::min(decider, it->second);
+        quint64 h = 0;
+        for (qsizetype c = 0; c < path.size(); ++c) {
+            h = h * pathHashBase + path[c].unicode() + 1;
+            if (c + 1 < m_prefix.size())
+                continue;
+            auto [from, to] = g.byHash.equal_range(h);
+            for (auto it = from; it != to; ++it) {
+                if (it->second < decider && QStringView(path).first(c + 1) == m_list[it->second].triplePath)
+                    decider = it->second;
+            }
+        }
+    } else {
+        for (size_t i : g.indices) {
+            const QString &existing = m_list[i].triplePath;
+            if (existing.contains(path) || path.contains(existing)) {
+                decider = i;
+                break;
+            }
+        }
+    }
+    if (decider < m_list.size()) {
+        TripleListEntry &existing = m_list[decider];
+        if (existing.triplePath.contains(path))
+            return;
+        unindex(g, decider);
+        --m_idCount[existing.tripleId];
+        ++m_idCount[entry.tripleId];
+        existing = std::move(entry);
+        index(g, decider);
+        return;
+    }
+    ++m_idCount[entry.tripleId];
+    const size_t i = m_list.size();
+    m_list.push_back(std::move(entry));
+    g.indices.push_back(i);
+    index(g, i);
+}
 
 TermIdResolver::TermIdResolver(const TermDataList &termData)
 {
@@ -347,32 +515,7 @@ bool elementHasTripleList(xml::Element element)
 
 TextElementData getTextElementData(xml::Element element, xml::Element tree, const QString &windowPath)
 {
-    if (element.isNull())
-        return {};
-    const bool propertyForm = hasChild(element, "property");
-    if (propertyForm && !element.isBlank()) {
-        const QString text = joinedText(element).trimmed();
-        if (elementHasProperty(element))
-            return {windowPath + element.nodePath(), text};
-        // Only the head term is filled: the entry points at it.
-        return {windowPath + element.nodePath() + u'/' + element.tag(), text};
-    }
-    const QString own = element.text();
-    if (!propertyForm && hasNonSpace(own))
-        return {windowPath + element.nodePath(), own.trimmed()};
-    if (!hasNonSpace(own) && !element.isBlank()) {
-        // A slot in nested-triple or triple-list form stands for the first subject with words in it.
-        for (const xml::Element &subject : element.iter(QStringLiteral("subject"))) {
-            const QString subjectText = subject.text();
-            if (!hasNonSpace(subjectText))
-                continue;
-            const xml::Element parent = getParentElement(tree, subject);
-            if (elementHasProperty(parent) && joinedText(parent).trimmed() != joinedText(subject).trimmed())
-                return {windowPath + parent.nodePath(), subjectText.trimmed()};
-            return {windowPath + subject.nodePath(), subjectText.trimmed()};
-        }
-    }
-    return {};
+    return textElementData(element, tree, [&windowPath](xml::Element x) -> QString { return windowPath + x.nodePath(); });
 }
 
 void appendToTripleList(const QString &identifier, const QString &triplePath, const QString &tripleText,

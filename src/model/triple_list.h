@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlex::model {
@@ -79,6 +81,34 @@ TextElementData getTextElementData(xml::Element element, xml::Element tree, cons
 // whose path the new path contains is replaced in place; otherwise the entry is appended.
 void appendToTripleList(const QString &identifier, const QString &triplePath, const QString &tripleText,
                         const QStringList &elementPaths, TripleList &list);
+
+// appendToTripleList with indexes, for building long lists: "is this triple ID listed" and the entries with
+// the same text are found in constant time; when every path starts with commonPrefix and contains it nowhere
+// else, containment of one path in another can only be a prefix, which sorted and hashed paths answer without
+// scanning the entries of the same text. The result is exactly that of appendToTripleList.
+class TripleListAppender
+{
+public:
+    TripleListAppender(TripleList &list, const QString &commonPrefix);
+    ~TripleListAppender();
+    TripleListAppender(const TripleListAppender &) = delete;
+    TripleListAppender &operator=(const TripleListAppender &) = delete;
+
+    bool hasId(const QString &id) const;
+    void append(TripleListEntry entry);
+
+private:
+    struct Group;
+    Group &group(const QString &text);
+    bool isFastPath(const QString &path) const;
+    void index(Group &g, size_t index);
+    void unindex(Group &g, size_t index);
+
+    TripleList &m_list;
+    QString m_prefix;
+    QHash<QString, int> m_idCount;
+    std::unordered_map<QString, std::unique_ptr<Group>> m_groups;
+};
 
 // The rebuild over structure itself: sets the identifiers of every `provisionContainer` in place and adds the
 // entries to list (which it extends; clear it first for a list from scratch). Used by the collection readers

@@ -5,6 +5,7 @@
 #include "ids_fixture.h"
 #include "xml/serializer.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace vorlex;
@@ -118,6 +119,8 @@ private slots:
     void emptyCompositeEntersOnce();
     void treesWithoutContainersAreLeftAlone();
     void programWideList();
+    void appenderMatchesAppendToTripleList();
+    void pathsAreLibxml2NodePaths();
 };
 
 void TestTripleList::nameBasedUuid_data()
@@ -504,6 +507,75 @@ void TestTripleList::programWideList()
     QCOMPARE(model::tripleList().front().triplePath, QString(u"/w"_qs + P));
     model::setTripleList({});
     QVERIFY(model::tripleList().empty());
+}
+
+void TestTripleList::appenderMatchesAppendToTripleList()
+{
+    // Random appends of paths that contain each other as prefixes, as substrings inside a step name
+    // ("a" in "ab", "a[1]" in "a[11]"), outside the common prefix, or with the prefix twice; texts and ids
+    // repeat. The indexed appender must give the list that the plain walk gives, after every append.
+    const QString prefix = u"/r/"_qs;
+    const QStringList steps = {u"a"_qs, u"ab"_qs, u"a[1]"_qs, u"a[11]"_qs, u"b"_qs};
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 200; ++round) {
+        TripleList reference;
+        TripleList indexed;
+        if (round % 4 == 0) // a list that exists already
+            reference = indexed = {{u"x"_qs, u"/r/a/b"_qs, u"t"_qs, {}}, {u"y"_qs, u"/q/a"_qs, u"u"_qs, {}}};
+        model::TripleListAppender appender(indexed, prefix);
+        for (int n = 0; n < 40; ++n) {
+            QString path;
+            const int kind = random.bounded(10);
+            path = kind == 0 ? u"/q"_qs : (kind == 1 ? u"/r/a/r"_qs : u"/r"_qs);
+            for (int depth = random.bounded(1, 4); depth > 0; --depth)
+                path += u'/' + steps[random.bounded(steps.size())];
+            const QString text = random.bounded(3) == 0 ? u"u"_qs : u"t"_qs;
+            const QString id = QString::number(random.bounded(30));
+            if (appender.hasId(id) != std::any_of(reference.begin(), reference.end(),
+                                                  [&](const TripleListEntry &e) { return e.tripleId == id; }))
+                QFAIL("hasId disagrees");
+            model::appendToTripleList(id, path, text, {}, reference);
+            appender.append({id, path, text, {}});
+            QCOMPARE(describe(indexed), describe(reference));
+        }
+    }
+}
+
+void TestTripleList::pathsAreLibxml2NodePaths()
+{
+    // Structure elements in the copied source sentence, one of them in a namespace, beside the provision.
+    const xml::Document p = provision(firstProvision, u"g1"_qs);
+    const xml::Document doc = parseXml(
+        u"<provisionCollection><provisionContainer><metadata><originalElement>"
+        "<t:subject xmlns:t=\"urn:t\"><t:property termID=\"P\">p</t:property></t:subject>"
+        "<subject><property termID=\"Q\">q</property></subject>"
+        "<x><subject><property termID=\"R\">r</property></subject>"
+        "<subject><property termID=\"S\">s</property></subject></x></originalElement></metadata>"_qs +
+        QString::fromUtf8(xml::elementToFileForm(p.root())) + u"</provisionContainer></provisionCollection>"_qs);
+    auto r = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    // The oracle is libxml2: every listed path is the node path of an element of the processed tree.
+    QStringList expected;
+    const xml::Element original = r.structure.root().child(0).child(0).child(0);
+    for (const xml::Element &e : original.iter()) {
+        if (e.tag() == u"subject")
+            expected << e.nodePath();
+    }
+    const xml::Element provisionCopy = r.structure.root().child(0).child(1);
+    expected
+        << provisionCopy.nodePath() << xml::findByFieldPath(provisionCopy, u"./systems/system[1]"_qs).nodePath()
+        << xml::findByFieldPath(provisionCopy, u"./actionPerformances/actionPerformance[1]/performance"_qs).nodePath();
+    QCOMPARE(expected.size(), 7);
+    QStringList listed;
+    for (const TripleListEntry &e : r.list)
+        listed << e.triplePath;
+    QCOMPARE(listed, expected);
+    QVERIFY(listed.first().endsWith(u"/originalElement/t:subject"));
+    for (const TripleListEntry &e : r.list) {
+        for (const QString &part : e.elementPaths) {
+            if (!part.isNull())
+                QCOMPARE(at(r.structure, part).nodePath(), part);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTripleList)

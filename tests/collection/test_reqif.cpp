@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(xhtmlDiv(1).text(), u"The machine shall stop within 2 s & safely."_s);
         QCOMPARE(xhtmlDiv(1).childCount(), 0);
 
-        // The specification lists every object in file order.
+        // The SPECIFICATION element lists every object in file order.
         const Element specification = content.firstChild(u"SPECIFICATIONS"_s).firstChild(u"SPECIFICATION"_s);
         QCOMPARE(specification.attribute(u"LONG-NAME"_s), u"provisions"_s);
         const std::vector<Element> hierarchy = specification.firstChild(u"CHILDREN"_s).children();

@@ -541,6 +541,28 @@ private slots:
         collection::setBrowserOpener({});
     }
 
+    // "Add provision" of the source panel passes its own metadata element: the container is appended, the
+    // metadata is taken as it is (no time, no fields from the editor).
+    void saveWithGivenMetadataAppends()
+    {
+        Fixture f;
+        f.makeProvisions(2);
+        f.session->setChosenNumberProvisions(u"1"_s);
+        xml::Document metadata = xml::Document::fromElement(collection::createMetaDataElement());
+        metadata.root().setAttribute(u"doc"_s, u"ISO 12100"_s);
+        metadata.root().firstChild(u"unstructuredElement"_s).setText(u"The guard shall be closed."_s);
+        f.session->newProvisionButtonPressed();
+        QCOMPARE(f.session->saveProvisionXMLToFile(metadata.root()), Session::SaveOutcome::Saved);
+        QCOMPARE(f.editor.number, u"3"_s);
+        QCOMPARE(f.editor.countText, u"of 3"_s);
+        const auto doc = xml::Document::parseFile(f.collectionPath());
+        const Element stored = doc->root().children(u"provisionContainer"_s).at(2).firstChild(u"metadata"_s);
+        QCOMPARE(stored.attribute(u"doc"_s), u"ISO 12100"_s);
+        QCOMPARE(stored.attribute(u"lastChangeDate"_s), QString());
+        QCOMPARE(stored.firstChild(u"unstructuredElement"_s).text(), u"The guard shall be closed."_s);
+        QCOMPARE(f.editor.refs.at(0), u"ISO 12100"_s); // loaded back into the editor
+    }
+
     // "New" writes an empty collection and remembers it; opening a file elsewhere updates config.ini.
     void newAndOpenRememberTheFile()
     {

@@ -58,6 +58,27 @@ void parseNisoFile(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(documentPath()).size());
 }
 
+// The part of the import that is the reader's side: one container (metadata, record copy, empty provision,
+// hashes) per record, without the collection write.
+void buildContainers(benchmark::State &state)
+{
+    auto records = sources::parseNisoFile(documentPath());
+    if (!records) {
+        state.SkipWithError("document does not load");
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const collection::NisoContainerBuilder builder;
+    for (auto _ : state) {
+        int n = 0;
+        for (xml::Element r = records->root().firstChild(); r; r = r.nextSibling()) {
+            auto container = builder.make(r, now, QStringLiteral("%1").arg(++n, 32));
+            benchmark::DoNotOptimize(container);
+        }
+    }
+    state.counters["records"] = double(records->root().childCount());
+}
+
 void importIntoEmptyCollection(benchmark::State &state)
 {
     auto records = sources::parseNisoFile(documentPath());
@@ -84,6 +105,7 @@ void importIntoEmptyCollection(benchmark::State &state)
 
 BENCHMARK(rawLibxml2Parse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(parseNisoFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(buildContainers)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(importIntoEmptyCollection)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace vorlex::collection {
 
-xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid)
+namespace {
+
+xml::OwnedElement metadataForRecord(xml::Element record, const QDateTime &now)
 {
     xml::OwnedElement metadata = createMetaDataElement();
     xml::Element meta = metadata.get();
@@ -24,20 +26,63 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
     meta.setAttribute(u"chapter"_s, fields.chapter);
     meta.setAttribute(u"paragraph"_s, fields.paragraph);
     meta.setAttribute(u"sentence"_s, fields.sentence);
+    return metadata;
+}
 
-    xml::OwnedElement provision = model::createEmptyProvision();
-    provision.get().setAttribute(u"GUID"_s, guid);
+void setHashes(xml::Element container)
+{
+    const QString plain = model::getPlainTextFromXML(container);
+    const QString hash = model::calcSHA256FromString(model::getPlainTextFromXMLAttributesContent(container) + plain);
+    container.setAttribute(u"SHA256Hash"_s, hash);
+    container.setAttribute(u"SHA256HashPlainText"_s, model::calcSHA256FromString(plain));
+}
 
+} // namespace
+
+xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid)
+{
     // The metadata element is already in the written form (new element, the two record children replaced at
     // the end), so passing it through updateMetaDataElement would only copy it once more.
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    c.append(std::move(metadata));
+    c.append(metadataForRecord(record, now));
+    xml::OwnedElement provision = model::createEmptyProvision();
+    provision.get().setAttribute(u"GUID"_s, guid);
     c.append(std::move(provision));
-    const QString plain = model::getPlainTextFromXML(c);
-    const QString hash = model::calcSHA256FromString(model::getPlainTextFromXMLAttributesContent(c) + plain);
-    c.setAttribute(u"SHA256Hash"_s, hash);
-    c.setAttribute(u"SHA256HashPlainText"_s, model::calcSHA256FromString(plain));
+    setHashes(c);
+    return container;
+}
+
+NisoContainerBuilder::NisoContainerBuilder() : m_emptyProvision(model::createEmptyProvision())
+{
+    const QString probeGuid = u"0123456789abcdef0123456789abcdef"_s;
+    xml::OwnedElement full = m_emptyProvision.get().copy();
+    full.get().setAttribute(u"GUID"_s, probeGuid);
+    xml::OwnedElement bare = xml::OwnedElement::create(u"provision"_s);
+    bare.get().setAttribute(u"GUID"_s, probeGuid);
+    m_bareIsEquivalent = model::getPlainTextFromXML(full.get()) == model::getPlainTextFromXML(bare.get()) &&
+                         model::getPlainTextFromXMLAttributesContent(full.get()) ==
+                             model::getPlainTextFromXMLAttributesContent(bare.get());
+}
+
+xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTime &now, const QString &guid) const
+{
+    xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
+    xml::Element c = container.get();
+    c.append(metadataForRecord(record, now));
+    if (!m_bareIsEquivalent) {
+        xml::OwnedElement provision = m_emptyProvision.get().copy();
+        provision.get().setAttribute(u"GUID"_s, guid);
+        c.append(std::move(provision));
+        setHashes(c);
+        return container;
+    }
+    xml::Element bare = c.appendNew(u"provision"_s);
+    bare.setAttribute(u"GUID"_s, guid);
+    setHashes(c);
+    xml::OwnedElement provision = m_emptyProvision.get().copy();
+    provision.get().setAttribute(u"GUID"_s, guid);
+    c.replace(bare, std::move(provision));
     return container;
 }
 
@@ -58,12 +103,13 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
     }
     xml::Element root = read.collection.root();
     int added = 0;
+    const NisoContainerBuilder builder;
     if (records) {
         for (xml::Element record = records.firstChild(); record; record = record.nextSibling()) {
             const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
             const QString guid =
                 options.newGuid ? options.newGuid() : QUuid::createUuid().toString(QUuid::Id128).toLower();
-            root.append(createNisoProvisionContainer(record, now, guid));
+            root.append(builder.make(record, now, guid));
             ++added;
         }
     }

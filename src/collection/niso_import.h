@@ -38,6 +38,21 @@ struct NisoImportResult
 // the given GUID, and the two hashes.
 xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid);
 
+// The same containers, built faster for many records: every container holds the same empty provision, which
+// renders to the same text and contributes only its GUID to the attribute-content text. When that holds
+// (checked once, at construction), the hashes are computed with a bare provision element in its place and a
+// copy of the full empty provision goes in afterwards, instead of building and rendering one tree per record.
+class NisoContainerBuilder
+{
+public:
+    NisoContainerBuilder();
+    xml::OwnedElement make(xml::Element record, const QDateTime &now, const QString &guid) const;
+
+private:
+    xml::OwnedElement m_emptyProvision;
+    bool m_bareIsEquivalent = false;
+};
+
 // Appends one container per record (the children of an originalElementsCollection, in order) to the collection
 // file at collectionPath, creating the file when it does not exist.
 NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::Element records,

@@ -4,6 +4,7 @@
 #include "model/plain_text.h"
 #include "sources/nisosts_parser.h"
 #include "support/test_support.h"
+#include "xml/serializer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,8 @@ private slots:
     void containersFromRecords();
     void importTwiceAppendsTwice();
     void hashIgnoresChangeTime();
+    void builderMatchesPlainConstruction_data();
+    void builderMatchesPlainConstruction();
     void unreadableCollectionIsNotOverwritten_data();
     void unreadableCollectionIsNotOverwritten();
     void legacyAndEmptyFilesAreExtended();
@@ -140,6 +143,30 @@ void TestNisoImport::hashIgnoresChangeTime()
     QCOMPARE(early.get().attribute(u"SHA256Hash"_s), late.get().attribute(u"SHA256Hash"_s));
     QVERIFY(early.get().attribute(u"SHA256Hash"_s) != otherGuid.get().attribute(u"SHA256Hash"_s));
     QCOMPARE(early.get().attribute(u"SHA256HashPlainText"_s), otherGuid.get().attribute(u"SHA256HashPlainText"_s));
+}
+
+void TestNisoImport::builderMatchesPlainConstruction_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("sentences") << u"joining.xml"_s;
+    QTest::newRow("tables") << u"tables.xml"_s;
+    QTest::newRow("terms") << u"terms.xml"_s;
+}
+
+void TestNisoImport::builderMatchesPlainConstruction()
+{
+    QFETCH(QString, fixture);
+    const xml::Document records = parsedFixture(fixture);
+    QVERIFY(!records.isNull());
+    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const collection::NisoContainerBuilder builder;
+    int n = 0;
+    for (xml::Element record = records.root().firstChild(); record; record = record.nextSibling()) {
+        const QString guid = QStringLiteral("%1").arg(++n, 32, 16, QLatin1Char('0'));
+        const auto fast = builder.make(record, now, guid);
+        const auto plain = collection::createNisoProvisionContainer(record, now, guid);
+        QCOMPARE(xml::elementToFileForm(fast.get()), xml::elementToFileForm(plain.get()));
+    }
 }
 
 void TestNisoImport::unreadableCollectionIsNotOverwritten_data()

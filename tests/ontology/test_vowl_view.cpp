@@ -1,0 +1,239 @@
+// The ontology view's file handling with the real converter, and the browser attempts through their seams.
+#include "ontology/vowl_view.h"
+#include "rdf_test_support.h"
+
+#include "support/test_support.h"
+#include "terminology/term_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace vorlex;
+using namespace vorlex::test;
+
+namespace {
+
+// A program folder with the staged converter and viewer page, as the build stages them.
+bool makeProgramFolder(const QTemporaryDir &dir)
+{
+    const QString dist = QStringLiteral(VORLEX_DIST_DIR);
+    return QDir().mkpath(dir.filePath(u"webvowl/data"_s)) &&
+           QFile::link(dist + u"/owl2vowl"_s, dir.filePath(u"owl2vowl"_s)) &&
+           QFile::copy(QStringLiteral(VORLEX_SOURCE_DIR) + u"/webvowl/index.html"_s,
+                       dir.filePath(u"webvowl/index.html"_s));
+}
+
+bool converterStaged()
+{
+    return QFileInfo(QStringLiteral(VORLEX_DIST_DIR) + u"/owl2vowl/owl2vowl"_s).isExecutable();
+}
+
+struct Recorder
+{
+    QSet<QString> onPath;
+    QStringList started; // "program args..."
+    bool defaultWorks = true;
+    ontology::BrowserSeams seams()
+    {
+        ontology::BrowserSeams s;
+        s.findExecutable = [this](const QString &name) {
+            return onPath.contains(name) ? u"/usr/bin/"_s + name : QString();
+        };
+        s.startDetached = [this](const QString &program, const QStringList &args) {
+            started.append((QStringList{program} + args).join(u' '));
+            return true;
+        };
+        s.openDefault = [this](const QString &url) {
+            started.append(u"default "_s + url);
+            return defaultWorks;
+        };
+        return s;
+    }
+};
+
+} // namespace
+
+class TestVowlView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rdfFileName()
+    {
+        const QDateTime at(QDate(2024, 3, 3), QTime(14, 5, 9));
+        QCOMPARE(ontology::vowlRdfFileName(u"C:/data/valves.xml"_s, at), u"20240303140509_valves.rdf"_s);
+        QCOMPARE(ontology::vowlRdfFileName(u"/home/u/valves.part1.xml"_s, at), u"20240303140509_valves.part1.rdf"_s);
+    }
+
+    void windowsForm()
+    {
+        QCOMPARE(ontology::windowsPathForm(u"C://tool//owl2vowl//owl2vowl.jar"_s),
+                 u"C:\\tool\\owl2vowl\\owl2vowl.jar"_s);
+        QCOMPARE(ontology::windowsPathForm(u"C:/a///b"_s), u"C:\\a\\b"_s);
+    }
+
+    void converterChoice()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(u"owl2vowl"_s)));
+        const QString folder = dir.path();
+        // No jar: our converter, even with Java installed.
+        ontology::ConverterCommand c =
+            ontology::converterCommand(folder, u"/t/a.rdf"_s, u"/t/o.json"_s, u"/usr/bin/java"_s);
+        QVERIFY(!c.usesJava);
+        QCOMPARE(c.program, folder + u"/owl2vowl/owl2vowl"_s);
+        QCOMPARE(c.arguments, (QStringList{u"-file"_s, u"/t/a.rdf"_s, u"-output"_s, u"/t/o.json"_s}));
+        // With the jar and a Java runtime: the original command.
+        QVERIFY(writeAll(dir.filePath(u"owl2vowl/owl2vowl.jar"_s), "jar"));
+        c = ontology::converterCommand(folder, u"/t/a.rdf"_s, u"/t/o.json"_s, u"/usr/bin/java"_s);
+        QVERIFY(c.usesJava);
+        QCOMPARE(c.program, u"/usr/bin/java"_s);
+        QCOMPARE(c.arguments, (QStringList{u"-jar"_s, folder + u"/owl2vowl/owl2vowl.jar"_s, u"-file"_s, u"/t/a.rdf"_s,
+                                           u"-output"_s, u"/t/o.json"_s}));
+        // With the jar but without Java: ours.
+        QVERIFY(!ontology::converterCommand(folder, u"a"_s, u"b"_s, QString()).usesJava);
+    }
+
+    // Entries are deleted until one cannot be (a folder); later entries may stay, earlier ones are gone.
+    void vowlTmpCleanUp()
+    {
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(u"vowl_tmp"_s);
+        QString error;
+        QVERIFY(ontology::prepareVowlTmp(tmp, &error));
+        QVERIFY(QFileInfo(tmp).isDir());
+        QVERIFY(writeAll(tmp + u"/old.rdf"_s, "x"));
+        QVERIFY(writeAll(tmp + u"/vorlex_ontology.json"_s, "{}"));
+        QVERIFY(ontology::prepareVowlTmp(tmp, &error));
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        // A profile folder stops the clean-up without error.
+        QVERIFY(QDir().mkpath(tmp + u"/chromeTemp"_s));
+        QVERIFY(writeAll(tmp + u"/chromeTemp/state"_s, "x"));
+        QVERIFY(ontology::prepareVowlTmp(tmp, &error));
+        QVERIFY(QFileInfo::exists(tmp + u"/chromeTemp/state"_s));
+        // A folder that cannot be created is an error.
+        QVERIFY(writeAll(dir.filePath(u"file"_s), "x"));
+        QVERIFY(!ontology::prepareVowlTmp(dir.filePath(u"file/vowl_tmp"_s), &error));
+        QVERIFY2(error.contains(u"could not be created"), qPrintable(error));
+    }
+
+    void browserAttempts()
+    {
+        const QString url = u"file:///p/webvowl/index.html"_s;
+        {
+            Recorder r;
+            r.onPath = {u"firefox"_s, u"chromium"_s};
+            const auto launch = ontology::openVowlPage(url, u"/p/vowl_tmp/chromeTemp"_s, r.seams());
+            QVERIFY(launch.started);
+            QCOMPARE(r.started, QStringList{u"/usr/bin/firefox -new-tab "_s + url});
+        }
+        {
+            Recorder r;
+            r.onPath = {u"chromium"_s};
+            const auto launch = ontology::openVowlPage(url, u"/p/vowl_tmp/chromeTemp"_s, r.seams());
+            QVERIFY(launch.started);
+            QCOMPARE(launch.program, u"/usr/bin/chromium"_s);
+            // A separate profile, and web security stays on.
+            QCOMPARE(launch.arguments,
+                     (QStringList{u"--disable-gpu"_s, u"--user-data-dir=/p/vowl_tmp/chromeTemp"_s, url}));
+            QVERIFY(!launch.arguments.join(u' ').contains(u"disable-web-security"));
+        }
+        {
+            Recorder r;
+            const auto launch = ontology::openVowlPage(url, u"/p/vowl_tmp/chromeTemp"_s, r.seams());
+            QVERIFY(launch.started);
+            QCOMPARE(r.started, QStringList{u"default "_s + url});
+            QCOMPARE(launch.program, u"default browser"_s);
+        }
+        {
+            Recorder r;
+            r.defaultWorks = false;
+            QVERIFY(!ontology::openVowlPage(url, u"/p/vowl_tmp/chromeTemp"_s, r.seams()).started);
+        }
+    }
+
+    void ontologyScriptAssignsTheGlobal()
+    {
+        QCOMPARE(ontology::ontologyScript("{\"a\": 1}\n"), QByteArray("window.VORLEX_ONTOLOGY = {\"a\": 1};\n"));
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!ontology::installOntologyData("not json", dir.path(), nullptr, &error));
+        QVERIFY(!QFile::exists(dir.filePath(u"vorlex_ontology.json"_s)));
+    }
+
+    // The whole view over the valve fixture with the real converter: files, command, page address, browser.
+    void viewWithRealConverter()
+    {
+        if (!converterStaged())
+            QSKIP("the converter is not staged in the build's program folder (build target owl2vowl)");
+        TermDbFixture db;
+        QVERIFY(db.isValid());
+        QVERIFY(seedValveTerms(db));
+        LoadedCollection loaded = loadCollection(fixturePath(u"ontology/valves.xml"_s), db.db.get());
+        QTemporaryDir program;
+        QVERIFY(makeProgramFolder(program));
+        // Left-overs of an earlier view.
+        QVERIFY(QDir().mkpath(program.filePath(u"vowl_tmp"_s)));
+        QVERIFY(writeAll(program.filePath(u"vowl_tmp/19990101000000_old.rdf"_s), "old"));
+        QVERIFY(writeAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s), "stale"));
+
+        terminology::DatabaseTermDataSource termData(db.db.get());
+        Recorder r;
+        r.onPath = {u"firefox"_s};
+        ontology::VowlViewRequest request;
+        request.programFolder = program.path();
+        request.collectionPath = u"C:/data/valves.xml"_s;
+        request.localTime = QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9));
+        request.database = db.db.get();
+        request.termData = &termData;
+        request.browser = r.seams();
+        const ontology::VowlViewResult result = ontology::showVOWL(loaded.collection.root(), request);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        const QString tmp = program.filePath(u"vowl_tmp"_s);
+        QCOMPARE(result.rdfPath, tmp + u"/20240303140509_valves.rdf"_s);
+        QCOMPARE(QDir(tmp).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"20240303140509_valves.rdf"_s, u"vorlex_ontology.json"_s}));
+        QCOMPARE(result.converter.program, program.path() + u"/owl2vowl/owl2vowl"_s);
+
+        const QByteArray json = readAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s));
+        QCOMPARE(json, readAll(tmp + u"/vorlex_ontology.json"_s));
+        QVERIFY(QJsonDocument::fromJson(json).isObject());
+        QCOMPARE(readAll(program.filePath(u"webvowl/data/vorlex_ontology.js"_s)), ontology::ontologyScript(json));
+        QVERIFY(json.contains("valve"));
+
+        const QString page = QFileInfo(program.filePath(u"webvowl/index.html"_s)).canonicalFilePath();
+        QCOMPARE(result.pageUrl, u"file://"_s + page);
+        QCOMPARE(r.started, QStringList{u"/usr/bin/firefox -new-tab file://"_s + page});
+    }
+
+    void converterFailureIsReported()
+    {
+        QTemporaryDir program;
+        QVERIFY(QDir().mkpath(program.filePath(u"webvowl/data"_s)));
+        TermDbFixture db;
+        QVERIFY(db.isValid());
+        auto doc = xml::Document::parseMemory("<provisionCollection><provisionContainer><provision GUID=\"g\"/>"
+                                              "</provisionContainer></provisionCollection>",
+                                              u"c"_s);
+        QVERIFY(doc);
+        ontology::VowlViewRequest request;
+        request.programFolder = program.path(); // no converter there
+        request.collectionPath = u"/d/c.xml"_s;
+        request.localTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        request.database = db.db.get();
+        request.openBrowser = false;
+        const ontology::VowlViewResult result = ontology::showVOWL(doc->root(), request);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(u"owl2vowl"), qPrintable(result.error));
+        QVERIFY(!QFile::exists(program.filePath(u"webvowl/data/vorlex_ontology.json"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVowlView)
+#include "test_vowl_view.moc"

@@ -50,7 +50,9 @@ CREATE TABLE Triples (
 
 -- Look-ups compare lower-cased identifiers and names; expression indexes let those comparisons use an index.
 CREATE INDEX Log_lower_UUID ON Log (lower(UUID));
-CREATE INDEX Log_ITEM_UUID ON Log (ITEM_UUID);
+-- ITEM_UUID first serves the look-ups by item; with UUID and COMPLETE_ELEMENT it also covers the term data list,
+-- which then reads this index instead of the much wider table.
+CREATE INDEX Log_ITEM_UUID ON Log (ITEM_UUID, UUID, COMPLETE_ELEMENT);
 CREATE INDEX Log_lower_COMPLETE_ELEMENT ON Log (lower(COMPLETE_ELEMENT));
 CREATE INDEX Log_lower_USED_TERM ON Log (lower(USED_TERM));
 CREATE INDEX Terms_lower_UUID ON Terms (lower(UUID));

@@ -92,6 +92,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 2000);
+    // The whole-table reads (term data list, term search) would otherwise go to the file for most pages:
+    // a page cache of 32 MiB and memory-mapped reads keep them in memory. Settings of this connection only.
+    sqlite3_exec(raw, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456;", nullptr, nullptr, nullptr);
     // The header check: a file that is not a database fails here rather than at the first statement.
     sqlite3_stmt *probe = nullptr;
     if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr) != SQLITE_OK) {
@@ -236,6 +239,17 @@ QString SqliteConnection::RowReader::text(int column) const
         return {};
     const unsigned char *text = sqlite3_column_text(m_stmt, column);
     return fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+bool SqliteConnection::RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QByteArray SqliteConnection::RowReader::rawBytes(int column) const
+{
+    const unsigned char *text = sqlite3_column_text(m_stmt, column);
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_stmt, column));
 }
 
 QStringList SqliteConnection::columnsOf(const QString &table)

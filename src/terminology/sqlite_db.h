@@ -70,6 +70,10 @@ public:
     public:
         explicit RowReader(sqlite3_stmt *stmt) : m_stmt(stmt) {}
         QString text(int column) const; // NULL reads as a null QString
+        bool isNull(int column) const;
+        // The column's UTF-8 bytes without a copy: valid only until the visit returns.
+        QByteArray rawBytes(int column) const;
+
     private:
         sqlite3_stmt *m_stmt;
     };

@@ -1,6 +1,7 @@
 #include "terminology/term_database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -409,14 +410,13 @@ std::optional<QList<RelationRow>> TermDatabase::getExistingDBRelations(const QSt
 std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &searchString)
 {
     QList<TermRow> result;
-    auto append = [&result](const SqlRow &row) { result.append({text(row, 0), text(row, 1), text(row, 2)}); };
-
-    const auto exact = m_connection->query(QStringLiteral("SELECT * FROM Terms WHERE lower(PREFERRED_NAME) = lower(?)"),
-                                           {searchString});
-    if (!exact)
+    auto append = [&result](const SqliteConnection::RowReader &row) {
+        result.append({row.text(0), row.text(1), row.text(2)});
+    };
+    if (!m_connection->forEachRow(QStringLiteral("SELECT UUID, PREFERRED_NAME, WORDCLASS FROM Terms "
+                                                 "WHERE lower(PREFERRED_NAME) = lower(?)"),
+                                  {searchString}, append))
         return std::nullopt;
-    for (const SqlRow &row : *exact)
-        append(row);
 
     // Every single space separates words, so doubled or outer spaces give empty words, whose pattern "%%"
     // matches every term; "%" and "_" typed by the user stay wildcards.
@@ -424,19 +424,25 @@ std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &sea
     QStringList conditions;
     QVariantList params;
     for (const QString &word : words) {
-        conditions.append(QStringLiteral("lower(PREFERRED_NAME) LIKE '%' || lower(?) || '%'"));
+        // LIKE ignores case in the same (ASCII) way as the database's lower(), so lower-casing both sides, as
+        // the search is defined, gives the same rows without a lower-cased copy of every name.
+        conditions.append(QStringLiteral("PREFERRED_NAME LIKE '%' || ? || '%'"));
         params.append(word);
     }
     params.append(searchString);
-    const QString sql =
-        u"SELECT * FROM Terms WHERE (" + conditions.join(u" OR ") + u") AND lower(PREFERRED_NAME) <> lower(?)";
-    // Keep the statements of the usual word counts prepared; unusual ones are run once.
-    const auto keep = words.size() <= 8 ? SqliteConnection::Keep::Prepared : SqliteConnection::Keep::Once;
-    const auto wordGroup = m_connection->query(sql, params, keep);
-    if (!wordGroup)
-        return std::nullopt;
-    for (const SqlRow &row : *wordGroup)
-        append(row);
+    const QString sql = u"SELECT UUID, PREFERRED_NAME, WORDCLASS FROM Terms WHERE (" + conditions.join(u" OR ") +
+                        u") AND lower(PREFERRED_NAME) <> lower(?)";
+    // Statements of the usual word counts stay prepared; unusual ones are run once.
+    if (words.size() <= 8) {
+        if (!m_connection->forEachRow(sql, params, append))
+            return std::nullopt;
+    } else {
+        const auto rows = m_connection->query(sql, params, SqliteConnection::Keep::Once);
+        if (!rows)
+            return std::nullopt;
+        for (const SqlRow &row : *rows)
+            result.append({text(row, 0), text(row, 1), text(row, 2)});
+    }
     return result;
 }
 
@@ -450,12 +456,25 @@ std::optional<bool> TermDatabase::isTermId(const QString &id)
 
 std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
 {
+    // The join reads the Log index that leads with ITEM_UUID, so the rows of one term follow each other: their
+    // term ID, name and word class are converted once and shared by the rows (a large part of the cost).
     model::TermDataList list;
+    QByteArray lastTermKey;
+    QString termId;
+    QString name;
+    QString wordClass;
     const bool ok = m_connection->forEachRow(
         QStringLiteral("SELECT Log.UUID AS LogUUID, Terms.UUID AS TermUUID, PREFERRED_NAME, COMPLETE_ELEMENT, "
                        "Terms.WORDCLASS FROM Log INNER JOIN Terms ON Terms.UUID = Log.ITEM_UUID"),
-        {}, [&list](const SqliteConnection::RowReader &row) {
-            list.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)});
+        {}, [&](const SqliteConnection::RowReader &row) {
+            const QByteArray key = row.rawBytes(1);
+            if (list.empty() || key != lastTermKey) {
+                lastTermKey = QByteArray(key.constData(), key.size());
+                termId = row.text(1);
+                name = row.text(2);
+                wordClass = row.text(4);
+            }
+            list.push_back({row.text(0), termId, name, row.text(3), wordClass});
         });
     if (!ok)
         return std::nullopt;

@@ -132,11 +132,12 @@ void renameLegacyElements(xml::Element root)
     if (root.isNull())
         return;
     for (xml::Element e : root.iter()) {
-        if (e == root || !e.namespaceUri().isEmpty())
+        // Cheap tag comparison first: the namespace test builds a string.
+        if (e == root)
             continue;
-        if (e.hasTag("savedProvision"))
+        if (e.hasTag("savedProvision") && e.namespaceUri().isEmpty())
             e.setTag(kContainerTag);
-        else if (e.hasTag("pre"))
+        else if (e.hasTag("pre") && e.namespaceUri().isEmpty())
             e.setTag(kParticleTag);
     }
 }

@@ -1,5 +1,7 @@
 #include "terminology/word_classes.h"
 
+#include "model/swap_triples.h"
+
 #include <QRegularExpression>
 
 namespace vorlex::terminology {
@@ -102,6 +104,11 @@ QString WordClassDatabase::extractedTerm(const QString &textWithoutMarks)
         if (!isFunctionWord(word.trimmed()))
             kept.append(word);
     return kept.join(u' ').trimmed();
+}
+
+QString WordClassDatabase::deriveExtractedTerm(const QString &elementText)
+{
+    return extractedTerm(model::removeTagsFromString(elementText.trimmed()));
 }
 
 } // namespace vorlex::terminology

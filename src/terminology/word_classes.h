@@ -44,6 +44,8 @@ public:
     // text split at single spaces; with more than one word every function word is dropped and the rest joined
     // by single spaces; one word is kept whatever its class. The result is trimmed.
     QString extractedTerm(const QString &textWithoutMarks);
+    // The extracted term of an element text as typed: trimmed, reordering marks removed, then extractedTerm.
+    QString deriveExtractedTerm(const QString &elementText);
 
 private:
     std::unique_ptr<SqliteConnection> m_connection;

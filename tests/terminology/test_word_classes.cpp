@@ -103,6 +103,7 @@ private slots:
         auto db = vorlex::test::openSeededWordClasses(dir);
         QVERIFY(db);
         QCOMPARE(db->extractedTerm(text), expected);
+        QCOMPARE(db->deriveExtractedTerm(text), expected); // texts without reordering marks are unchanged
     }
 };
 

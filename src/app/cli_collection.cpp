@@ -1,5 +1,6 @@
 // vorlex-cli commands on collection files (new, normalize) and the program folder (paths).
 #include "app/cli_command.h"
+#include "app/cli_terminology.h"
 #include "collection/collection_file.h"
 #include "collection/config.h"
 #include "collection/program_paths.h"
@@ -62,14 +63,17 @@ int runNormalize(const QStringList &args, const CliContext &ctx)
         return ExitFailure;
     }
 
+    // Identifiers are recomputed with the term database of the program folder, as the program does; without
+    // it every log ID stands for itself.
+    const CliTerminology terms = openCliTerminology(ctx);
     if (output.isEmpty()) {
-        if (!ctx.writeOut(collection::collectionFileBytes(read.collection, nullptr))) {
+        if (!ctx.writeOut(collection::collectionFileBytes(read.collection, terms.termData.get()))) {
             ctx.printError(u"cannot write to standard output"_s);
             return ExitFailure;
         }
         return ExitOk;
     }
-    const collection::WriteResult w = collection::writeCollectionFile(read.collection, output, nullptr);
+    const collection::WriteResult w = collection::writeCollectionFile(read.collection, output, terms.termData.get());
     if (!w.ok) {
         ctx.printError(w.error);
         return ExitFailure;

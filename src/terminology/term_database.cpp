@@ -67,6 +67,24 @@ bool isItemTable(const QString &name)
     return false;
 }
 
+// Equality after the database's lower(), which folds the ASCII letters A-Z only.
+bool asciiLowerEquals(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString randomIdHex()
@@ -429,19 +447,25 @@ std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &sea
         conditions.append(QStringLiteral("PREFERRED_NAME LIKE '%' || ? || '%'"));
         params.append(word);
     }
-    params.append(searchString);
-    const QString sql = u"SELECT UUID, PREFERRED_NAME, WORDCLASS FROM Terms WHERE (" + conditions.join(u" OR ") +
-                        u") AND lower(PREFERRED_NAME) <> lower(?)";
+    // The rows of the exact group are left out here, in the program rather than by a lower() of every name in
+    // the statement: the database's lower() folds A-Z only, and so does asciiLowerEquals.
+    auto appendUnlessExact = [&result, &searchString](const SqliteConnection::RowReader &row) {
+        const QString name = row.text(1);
+        if (!asciiLowerEquals(name, searchString))
+            result.append({row.text(0), name, row.text(2)});
+    };
+    const QString sql = u"SELECT UUID, PREFERRED_NAME, WORDCLASS FROM Terms WHERE " + conditions.join(u" OR ");
     // Statements of the usual word counts stay prepared; unusual ones are run once.
     if (words.size() <= 8) {
-        if (!m_connection->forEachRow(sql, params, append))
+        if (!m_connection->forEachRow(sql, params, appendUnlessExact))
             return std::nullopt;
     } else {
         const auto rows = m_connection->query(sql, params, SqliteConnection::Keep::Once);
         if (!rows)
             return std::nullopt;
         for (const SqlRow &row : *rows)
-            result.append({text(row, 0), text(row, 1), text(row, 2)});
+            if (!row.value(1).isNull() && !asciiLowerEquals(text(row, 1), searchString))
+                result.append({text(row, 0), text(row, 1), text(row, 2)});
     }
     return result;
 }

@@ -305,7 +305,13 @@ QString Element::qualifiedTag() const
 
 QString Element::namespaceUri() const
 {
-    return (m_node && m_node->ns) ? toQString(m_node->ns->href) : QString();
+    if (!m_node || !m_node->ns)
+        return QString();
+    // The parser keeps an ampersand of a namespace declaration encoded as "&#38;".
+    QString uri = toQString(m_node->ns->href);
+    if (uri.contains(u'&'))
+        uri.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+    return uri;
 }
 
 bool Element::hasTag(const char *latin1Tag) const

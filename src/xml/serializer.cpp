@@ -97,6 +97,17 @@ void escapeAttribute(QByteArray &out, const char *p)
     out.append(run, p - run);
 }
 
+// A namespace URI as written in the document. The parser keeps an ampersand of a declaration's value in
+// the encoded form "&#38;" (it does so for every attribute value it does not substitute entities in);
+// decoding it here keeps a written URI equal to the one read.
+QByteArray namespaceHref(const xmlChar *href)
+{
+    QByteArray out = href ? QByteArray(cc(href)) : QByteArray();
+    if (out.contains("&#38;"))
+        out.replace("&#38;", "&");
+    return out;
+}
+
 // Namespace bindings in force while writing, innermost last. An empty prefix is the default namespace.
 class NamespaceScope
 {
@@ -143,7 +154,7 @@ public:
             if (isXmlPrefix(d->prefix))
                 continue;
             const QByteArray prefix = d->prefix ? QByteArray(cc(d->prefix)) : QByteArray();
-            const QByteArray href = d->href ? QByteArray(cc(d->href)) : QByteArray();
+            const QByteArray href = namespaceHref(d->href);
             if (m_scope.boundSince(mark, prefix))
                 continue;
             // A default namespace declared on an element that is not in it cannot be written (the element
@@ -260,13 +271,13 @@ private:
             return QByteArray();
         if (n->ns->prefix)
             return n->nsDef && n->nsDef->href ? defaultDeclared(n) : QByteArray();
-        return n->ns->href ? QByteArray(cc(n->ns->href)) : QByteArray();
+        return namespaceHref(n->ns->href);
     }
     static QByteArray defaultDeclared(const xmlNode *n)
     {
         for (const xmlNs *d = n->nsDef; d; d = d->next)
             if (!d->prefix)
-                return d->href ? QByteArray(cc(d->href)) : QByteArray();
+                return namespaceHref(d->href);
         return QByteArray();
     }
 
@@ -335,7 +346,7 @@ private:
         if (isXmlPrefix(ns->prefix))
             return "xml:" + localName;
         QByteArray prefix = ns->prefix ? QByteArray(cc(ns->prefix)) : QByteArray();
-        const QByteArray href = ns->href ? QByteArray(cc(ns->href)) : QByteArray();
+        const QByteArray href = namespaceHref(ns->href);
         if (prefix.isEmpty() && !isElement) {
             // Attributes never take the default namespace: find or make a prefix for the URI.
             prefix = "ns";

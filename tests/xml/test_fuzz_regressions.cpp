@@ -52,6 +52,20 @@ private slots:
         }
     }
 
+    void ampersandInNamespaceUri()
+    {
+        const QByteArray input = "<a xmlns=\"u&amp;v\" xmlns:p=\"x&#38;y&lt;\"><p:b/></a>";
+        const std::optional<Document> doc = Document::parseMemory(input, QStringLiteral("m"));
+        QVERIFY(doc);
+        const QByteArray expected = "<a xmlns=\"u&amp;v\" xmlns:p=\"x&amp;y&lt;\"><p:b /></a>";
+        QCOMPARE(elementToFileForm(doc->root()), expected);
+        QCOMPARE(doc->root().namespaceUri(), QStringLiteral("u&v"));
+        QCOMPARE(doc->root().child(0).namespaceUri(), QStringLiteral("x&y<"));
+        const std::optional<Document> again = Document::parseMemory(toFileForm(*doc), QStringLiteral("again"));
+        QVERIFY(again);
+        QCOMPARE(elementToFileForm(again->root()), expected);
+    }
+
     void defaultNamespaceIsNotDeclaredOnAnElementOutsideIt()
     {
         // The moved element has no namespace, but a descendant uses the default namespace of the source.

@@ -4,6 +4,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 
 #include <utility>
@@ -154,19 +155,64 @@ public:
 
     void run()
     {
-        for (const xml::Element &container : m_structure.iter(QStringLiteral("provisionContainer"))) {
-            m_container = container;
-            m_containerPath.clear();
-            for (xml::Element e : container.iter()) {
-                if (isStructureTag(e))
-                    structureElement(e);
-                else if (e.hasTag("provision"))
-                    provision(e);
+        // Containers are found in document order without descending into them (a container nested in
+        // another is processed as part of the outer one).
+        std::vector<xml::Element> pending{m_structure};
+        while (!pending.empty()) {
+            const xml::Element e = pending.back();
+            pending.pop_back();
+            if (e.hasTag("provisionContainer")) {
+                container(e);
+                continue;
             }
+            const auto mark = static_cast<std::ptrdiff_t>(pending.size());
+            for (xml::Element c = e.firstChild(); !c.isNull(); c = c.nextSibling())
+                pending.push_back(c);
+            std::reverse(pending.begin() + mark, pending.end());
         }
     }
 
 private:
+    void container(xml::Element c)
+    {
+        m_container = c;
+        m_containerPath.clear();
+        for (xml::Element e : c.iter()) {
+            if (isStructureTag(e))
+                structureElement(e);
+            else if (e.hasTag("provision"))
+                provision(e);
+        }
+    }
+
+    // The path of the current container: its parent's node path and its own step, with its position among
+    // the parent's same-named children counted once per parent (not by a scan of its siblings each time).
+    const QString &containerPath()
+    {
+        if (!m_containerPath.isNull())
+            return m_containerPath;
+        const xml::Element parent = m_container.parent();
+        if (parent.isNull() || !m_container.namespaceUri().isEmpty()) {
+            m_containerPath = m_windowPath + m_container.nodePath();
+            return m_containerPath;
+        }
+        if (!(parent == m_positionsParent)) {
+            m_positionsParent = parent;
+            m_parentPath = m_windowPath + parent.nodePath();
+            m_positions.clear();
+            int count = 0;
+            for (xml::Element s = parent.firstChild(); !s.isNull(); s = s.nextSibling()) {
+                if (s.hasTag("provisionContainer") && s.namespaceUri().isEmpty())
+                    m_positions.insert(s.raw(), ++count);
+            }
+            m_severalContainers = count > 1;
+        }
+        m_containerPath = m_parentPath + u"/provisionContainer";
+        if (m_severalContainers)
+            m_containerPath += u'[' + QString::number(m_positions.value(m_container.raw())) + u']';
+        return m_containerPath;
+    }
+
     // The element path of e after the window path. Inside a container the steps below it follow libxml2's
     // node-path rule (name, and the 1-based position among same-named siblings when there are several),
     // which needs no scan of the container's siblings; a namespaced step is left to libxml2 itself.
@@ -189,9 +235,7 @@ private:
                 several = sameName(s);
             steps.append(several ? tag + u'[' + QString::number(before + 1) + u']' : tag);
         }
-        if (m_containerPath.isNull())
-            m_containerPath = m_windowPath + m_container.nodePath();
-        QString result = m_containerPath;
+        QString result = containerPath();
         for (auto it = steps.crbegin(); it != steps.crend(); ++it)
             result += u'/' + *it;
         return result;
@@ -263,6 +307,10 @@ private:
     TripleListAppender m_list;
     xml::Element m_container;
     QString m_containerPath; // null until needed for the current container
+    xml::Element m_positionsParent;
+    QString m_parentPath;
+    QHash<const void *, int> m_positions; // container node -> 1-based position among its parent's containers
+    bool m_severalContainers = false;
 };
 
 TripleList &programTripleList()
@@ -290,6 +338,7 @@ struct TripleListAppender::Group
     bool fast = true;                                // every path passes isFastPath and no path repeats
     std::map<QString, size_t> byPath;                // path -> entry index
     std::unordered_multimap<quint64, size_t> byHash; // pathHash(path) -> entry index
+    std::vector<int> lengths;                        // number of indexed paths of each length
 };
 
 TripleListAppender::TripleListAppender(TripleList &list, const QString &commonPrefix)
@@ -332,10 +381,15 @@ void TripleListAppender::index(Group &g, size_t i)
         g.fast = false;
         g.byPath.clear();
         g.byHash.clear();
+        g.lengths.clear();
         return;
     }
     g.byPath.emplace(path, i);
     g.byHash.emplace(pathHash(path), i);
+    const auto length = static_cast<size_t>(path.size());
+    if (g.lengths.size() <= length)
+        g.lengths.resize(length + 1, 0);
+    ++g.lengths[length];
 }
 
 void TripleListAppender::unindex(Group &g, size_t i)
@@ -344,6 +398,7 @@ void TripleListAppender::unindex(Group &g, size_t i)
         return;
     const QString &path = m_list[i].triplePath;
     g.byPath.erase(path);
+    --g.lengths[static_cast<size_t>(path.size())];
     auto [from, to] = g.byHash.equal_range(pathHash(path));
     for (auto it = from; it != to; ++it) {
         if (it->second == i) {
@@ -366,7 +421,9 @@ void TripleListAppender::append(TripleListEntry entry)
         quint64 h = 0;
         for (qsizetype c = 0; c < path.size(); ++c) {
             h = h * pathHashBase + path[c].unicode() + 1;
-            if (c + 1 < m_prefix.size())
+            // Only a cut as long as some indexed path can be one of them.
+            const auto length = static_cast<size_t>(c + 1);
+            if (c + 1 < m_prefix.size() || length >= g.lengths.size() || g.lengths[length] == 0)
                 continue;
             auto [from, to] = g.byHash.equal_range(h);
             for (auto it = from; it != to; ++it) {
@@ -403,17 +460,15 @@ void TripleListAppender::append(TripleListEntry entry)
 
 TermIdResolver::TermIdResolver(const TermDataList &termData)
 {
-    m_resolved.reserve(static_cast<qsizetype>(termData.size()));
-    for (const TermDataRow &row : termData) {
-        if (!m_resolved.contains(row.logId))
-            m_resolved.insert(row.logId, row.wordClass == u"pronoun" ? row.logId : row.termId);
-    }
+    m_resolved.reserve(termData.size());
+    for (const TermDataRow &row : termData)
+        m_resolved.try_emplace(row.logId, row.wordClass == u"pronoun" ? row.logId : row.termId);
 }
 
 QString TermIdResolver::resolve(const QString &logId) const
 {
-    const auto it = m_resolved.constFind(logId);
-    return it == m_resolved.constEnd() ? logId : *it;
+    const auto it = m_resolved.find(logId);
+    return it == m_resolved.end() ? logId : it->second;
 }
 
 QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &termData)
@@ -515,7 +570,8 @@ bool elementHasTripleList(xml::Element element)
 
 TextElementData getTextElementData(xml::Element element, xml::Element tree, const QString &windowPath)
 {
-    return textElementData(element, tree, [&windowPath](xml::Element x) -> QString { return windowPath + x.nodePath(); });
+    return textElementData(element, tree,
+                           [&windowPath](xml::Element x) -> QString { return windowPath + x.nodePath(); });
 }
 
 void appendToTripleList(const QString &identifier, const QString &triplePath, const QString &tripleText,

@@ -42,7 +42,7 @@ public:
     QString resolve(const QString &logId) const;
 
 private:
-    QHash<QString, QString> m_resolved;
+    std::unordered_map<QString, QString> m_resolved;
 };
 
 // The resolved ID of a termID value (a log ID): unchanged when no row matches or the row is a pronoun.

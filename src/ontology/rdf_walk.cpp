@@ -58,6 +58,10 @@ xml::Element firstLinkedSubject(xml::Element e)
 
 QString reorderedText(xml::Element e)
 {
+    // Reordering acts on marks only, and every mark starts with a backslash: without one the reordered copy
+    // equals the tree, whose plain text is then read without copying it.
+    if (!e.allText().contains(u'\\'))
+        return model::swap_triples::getPlainTextFromXML(e);
     return model::createReorderedTriplePlainText(e).plainText;
 }
 

@@ -268,6 +268,14 @@ int SqliteConnection::maxVariableNumber() const
     return sqlite3_limit(m_db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
 }
 
+std::optional<std::pair<qint64, qint64>> SqliteConnection::changeStamp()
+{
+    const auto rows = query(QStringLiteral("PRAGMA data_version"));
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return std::pair<qint64, qint64>(sqlite3_total_changes64(m_db.get()), rows->first().value(0).toLongLong());
+}
+
 SqliteConnection::Transaction::Transaction(SqliteConnection &connection) : m_connection(connection)
 {
     m_active = m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));

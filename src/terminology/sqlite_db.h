@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -84,6 +85,9 @@ public:
     QStringList columnsOf(const QString &table);
     // The largest number of bound parameters one statement may carry.
     int maxVariableNumber() const;
+    // A pair that changes whenever the database may have changed: rows changed through this connection and
+    // the data version that moves with every commit of another connection. Absent when it cannot be read.
+    std::optional<std::pair<qint64, qint64>> changeStamp();
 
     // Scoped transaction: begun on construction, rolled back on destruction unless commit() succeeded.
     class Transaction final

@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace vorlex::terminology {
 
@@ -134,6 +137,151 @@ QString invertRelationNameForDisplay(const QString &name)
     s.replace(hasInstanceMark, QStringLiteral("instance of"));
     return s;
 }
+
+// ---- the names held in memory for the term search -----------------------------------------------------
+
+namespace {
+
+std::string foldAscii(const char *data, qsizetype size)
+{
+    std::string folded(data, size_t(size));
+    for (char &c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return folded;
+}
+
+// Well-formed UTF-8 without NUL and without U+FFFE/U+FFFF: on such text, LIKE (which reads the text up to a
+// NUL, code point by code point, taking the two non-characters for U+FFFD) and a byte-wise search agree.
+bool isPlainUtf8(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c == 0)
+            return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else
+            return false;
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        const unsigned minimum = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+class TermNameIndex
+{
+public:
+    std::pair<qint64, qint64> stamp;
+
+    // Reads every named row of Terms in the table's natural order (the order of the statement's scan).
+    bool load(SqliteConnection &connection)
+    {
+        std::vector<std::pair<QByteArray, QString>> classes; // the few word classes, shared by the rows
+        return connection.forEachRow(
+            QStringLiteral("SELECT UUID, PREFERRED_NAME, WORDCLASS FROM Terms"), {},
+            [&](const SqliteConnection::RowReader &row) {
+                // LIKE matches no NULL name.
+                if (row.isNull(1))
+                    return;
+                const QByteArray name = row.rawBytes(1);
+                if (!isPlainUtf8(name.constData(), name.size()))
+                    m_usable = false;
+                m_starts.push_back(m_folded.size());
+                m_folded += foldAscii(name.constData(), name.size());
+                QString wordClass;
+                if (!row.isNull(2)) {
+                    const QByteArray key = row.rawBytes(2);
+                    auto known = std::find_if(classes.begin(), classes.end(),
+                                              [&key](const auto &entry) { return entry.first == key; });
+                    if (known == classes.end())
+                        known = classes.insert(classes.end(), {QByteArray(key.constData(), key.size()), row.text(2)});
+                    wordClass = known->second;
+                }
+                m_rows.append({row.text(0), row.text(1), wordClass});
+            });
+    }
+
+    // The words of a search text as LIKE patterns: each word's fixed pieces between its "%" signs, folded.
+    // Absent when a word holds what the byte-wise matcher does not do ("_", NUL, malformed text) or the text
+    // is long enough to meet LIKE's pattern limit: the statement then answers.
+    static std::optional<std::vector<std::vector<std::string>>> patternsOf(const QByteArray &utf8)
+    {
+        if (utf8.size() > 1000 || utf8.contains('_') || !isPlainUtf8(utf8.constData(), utf8.size()))
+            return std::nullopt;
+        std::vector<std::vector<std::string>> patterns;
+        for (const QByteArray &word : utf8.split(' ')) {
+            std::vector<std::string> pieces;
+            for (const QByteArray &piece : word.split('%'))
+                if (!piece.isEmpty())
+                    pieces.push_back(foldAscii(piece.constData(), piece.size()));
+            patterns.push_back(std::move(pieces));
+        }
+        return patterns;
+    }
+
+    // Appends the rows whose name matches a pattern and differs from the search text after folding.
+    void appendWordGroup(const std::vector<std::vector<std::string>> &patterns, const std::string &foldedSearch,
+                         QList<TermRow> &result) const
+    {
+        const std::string_view all(m_folded);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const size_t start = m_starts[size_t(i)];
+            const size_t end = size_t(i) + 1 < m_starts.size() ? m_starts[size_t(i) + 1] : m_folded.size();
+            const std::string_view name = all.substr(start, end - start);
+            if (name == foldedSearch)
+                continue;
+            const bool matched = std::any_of(patterns.begin(), patterns.end(), [name](const auto &pieces) {
+                // "%a%b%" holds when a and then b occur without overlapping; taking each piece at its first
+                // place leaves the most room for the next.
+                size_t from = 0;
+                for (const std::string &piece : pieces) {
+                    const size_t at = name.find(piece, from);
+                    if (at == std::string_view::npos)
+                        return false;
+                    from = at + piece.size();
+                }
+                return true;
+            });
+            if (matched)
+                result.append(m_rows[i]);
+        }
+    }
+
+    bool usable() const { return m_usable; }
+
+private:
+    bool m_usable = true;
+    std::string m_folded;         // every name folded, one after the other
+    std::vector<size_t> m_starts; // where each name begins in m_folded
+    QList<TermRow> m_rows;        // the rows of those names
+};
 
 TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection)
     : m_connection(std::move(connection)), m_ids(&randomIdHex), m_clock([] { return std::chrono::system_clock::now(); })
@@ -425,7 +573,7 @@ std::optional<QList<RelationRow>> TermDatabase::getExistingDBRelations(const QSt
     return result;
 }
 
-std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &searchString)
+std::optional<QList<TermRow>> TermDatabase::exactGroup(const QString &searchString)
 {
     QList<TermRow> result;
     auto append = [&result](const SqliteConnection::RowReader &row) {
@@ -435,6 +583,15 @@ std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &sea
                                                  "WHERE lower(PREFERRED_NAME) = lower(?)"),
                                   {searchString}, append))
         return std::nullopt;
+    return result;
+}
+
+std::optional<QList<TermRow>> TermDatabase::getTermsMatchListByStatement(const QString &searchString)
+{
+    auto exact = exactGroup(searchString);
+    if (!exact)
+        return std::nullopt;
+    QList<TermRow> result = std::move(*exact);
 
     // Every single space separates words, so doubled or outer spaces give empty words, whose pattern "%%"
     // matches every term; "%" and "_" typed by the user stay wildcards.
@@ -470,6 +627,33 @@ std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &sea
     return result;
 }
 
+std::optional<QList<TermRow>> TermDatabase::getTermsMatchList(const QString &searchString)
+{
+    const auto stamp = m_connection->changeStamp();
+    if (!stamp)
+        return getTermsMatchListByStatement(searchString);
+    if (!m_nameIndex || m_nameIndex->stamp != *stamp) {
+        auto index = std::make_unique<TermNameIndex>();
+        if (!index->load(*m_connection))
+            return getTermsMatchListByStatement(searchString);
+        index->stamp = *stamp;
+        m_nameIndex = std::move(index);
+    }
+    const QByteArray utf8 = searchString.toUtf8();
+    const auto patterns = m_nameIndex->usable() && searchString.isValidUtf16()
+                              ? TermNameIndex::patternsOf(utf8)
+                              : std::optional<std::vector<std::vector<std::string>>>();
+    if (!patterns)
+        return getTermsMatchListByStatement(searchString);
+
+    auto exact = exactGroup(searchString);
+    if (!exact)
+        return std::nullopt;
+    QList<TermRow> result = std::move(*exact);
+    m_nameIndex->appendWordGroup(*patterns, foldAscii(utf8.constData(), utf8.size()), result);
+    return result;
+}
+
 std::optional<bool> TermDatabase::isTermId(const QString &id)
 {
     const auto rows = m_connection->query(QStringLiteral("SELECT 1 FROM Terms WHERE UUID = ? LIMIT 1"), {id});
@@ -481,12 +665,16 @@ std::optional<bool> TermDatabase::isTermId(const QString &id)
 std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
 {
     // The join reads the Log index that leads with ITEM_UUID, so the rows of one term follow each other: their
-    // term ID, name and word class are converted once and shared by the rows (a large part of the cost).
+    // term ID, name and word class are converted once and shared by the rows (a large part of the cost). The
+    // same term is mostly used with one of a few element texts, so those are shared within the term as well.
     model::TermDataList list;
+    list.reserve(m_lastTermDataListSize);
     QByteArray lastTermKey;
     QString termId;
     QString name;
     QString wordClass;
+    constexpr size_t sharedTexts = 4;
+    std::vector<std::pair<QByteArray, QString>> elements; // the element texts of the current term
     const bool ok = m_connection->forEachRow(
         QStringLiteral("SELECT Log.UUID AS LogUUID, Terms.UUID AS TermUUID, PREFERRED_NAME, COMPLETE_ELEMENT, "
                        "Terms.WORDCLASS FROM Log INNER JOIN Terms ON Terms.UUID = Log.ITEM_UUID"),
@@ -497,11 +685,26 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
                 termId = row.text(1);
                 name = row.text(2);
                 wordClass = row.text(4);
+                elements.clear();
             }
-            list.push_back({row.text(0), termId, name, row.text(3), wordClass});
+            QString element;
+            if (!row.isNull(3)) {
+                const QByteArray bytes = row.rawBytes(3);
+                auto known = std::find_if(elements.begin(), elements.end(),
+                                          [&bytes](const auto &entry) { return entry.first == bytes; });
+                if (known != elements.end())
+                    element = known->second;
+                else {
+                    element = row.text(3);
+                    if (elements.size() < sharedTexts)
+                        elements.emplace_back(QByteArray(bytes.constData(), bytes.size()), element);
+                }
+            }
+            list.push_back({row.text(0), termId, name, std::move(element), wordClass});
         });
     if (!ok)
         return std::nullopt;
+    m_lastTermDataListSize = list.size();
     return list;
 }
 

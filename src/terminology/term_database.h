@@ -145,6 +145,9 @@ QString inverseRelationName(const QString &name);
 // The display inversion: "sub" and "super", "hasInstance" and "instance of" exchanged within the name.
 QString invertRelationNameForDisplay(const QString &name);
 
+// The names of the Terms table held in memory for the word group of the term search (term_database.cpp).
+class TermNameIndex;
+
 class TermDatabase final
 {
 public:
@@ -189,8 +192,12 @@ public:
     // both ends named by the term's preferred name or the triple's text.
     std::optional<QList<RelationRow>> getExistingDBRelations(const QString &dbID, bool replaceIDs);
     QString replaceDBIDWithNeutralTerm(const QString &id);
-    // The term search: exact group, then word group, in the database's order, no row twice.
+    // The term search: exact group, then word group, in the database's order, no row twice. The word group is
+    // matched against the names held in memory (read again after any change to the database); searches the
+    // in-memory matcher cannot answer exactly run the statement form below.
     std::optional<QList<TermRow>> getTermsMatchList(const QString &searchString);
+    // The same search done wholly by SQL statements (LIKE over every name), the reference for the above.
+    std::optional<QList<TermRow>> getTermsMatchListByStatement(const QString &searchString);
     // Whether id is the UUID of a Terms row.
     std::optional<bool> isTermId(const QString &id);
     // Log joined with Terms: the term data list of the identifier computations.
@@ -210,7 +217,11 @@ private:
     QString now() const;
     WriteResult failed(const QString &message) const;
 
+    std::optional<QList<TermRow>> exactGroup(const QString &searchString);
+
     std::unique_ptr<SqliteConnection> m_connection;
+    std::unique_ptr<TermNameIndex> m_nameIndex;
+    size_t m_lastTermDataListSize = 0;
     IdSource m_ids;
     Clock m_clock;
 };

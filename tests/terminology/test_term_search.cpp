@@ -1,0 +1,145 @@
+// The term search answered from the names held in memory gives exactly the rows, in the order, of the search
+// done by SQL statements alone, and sees terms written after it was first used.
+#include "term_db_fixture.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace vorlex::terminology;
+using namespace Qt::StringLiterals;
+using vorlex::test::TermDbFixture;
+
+namespace {
+
+QStringList namesOf(const QList<TermRow> &rows)
+{
+    QStringList names;
+    for (const TermRow &t : rows)
+        names.append(t.preferredName);
+    return names;
+}
+
+// Compares both forms of the search for every text; the statement form is the reference.
+void compareSearches(TermDatabase &db, const QStringList &searches)
+{
+    for (const QString &search : searches) {
+        const auto statement = db.getTermsMatchListByStatement(search);
+        QVERIFY2(statement, qPrintable(db.lastError()));
+        const auto fast = db.getTermsMatchList(search);
+        QVERIFY2(fast, qPrintable(db.lastError()));
+        if (*fast != *statement)
+            QFAIL(qPrintable(u"search \""_s + search + u"\": "_s + QString::number(fast->size()) +
+                             u" rows instead of "_s + QString::number(statement->size())));
+    }
+}
+
+} // namespace
+
+class TestTermSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inMemorySearchEqualsTheStatements()
+    {
+        TermDbFixture f;
+        const QStringList words{u"valve"_s,   u"Valve"_s,   u"VALVE"_s, u"safety"_s,    u"pump"_s,    u"Pumpe"_s,
+                                u"détente"_s, u"DÉTENTE"_s, u"Ärger"_s, u"ärger"_s,     u"straße"_s,  u"STRASSE"_s,
+                                u"弁"_s,      u"50%"_s,     u"a_b"_s,   u"seal-ring"_s, u"O'Brien"_s, u"x"_s};
+        QRandomGenerator rng(20261215);
+        f.rows(u"BEGIN"_s);
+        for (int i = 0; i < 3000; ++i) {
+            QStringList name;
+            const int count = int(rng.bounded(4));
+            for (int w = 0; w < count; ++w)
+                name.append(words.at(rng.bounded(qsizetype(words.size()))));
+            const QString id = QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
+            const QString wordClass = rng.bounded(5) ? u"noun"_s : u"pronoun"_s;
+            if (i % 97 == 0) // no name at all
+                f.rows(u"INSERT INTO Terms VALUES (?, NULL, ?)"_s, {id, wordClass});
+            else if (i % 101 == 0) // no word class
+                f.rows(u"INSERT INTO Terms VALUES (?, ?, NULL)"_s, {id, name.join(u' ')});
+            else if (i % 103 == 0) // a number rather than a text
+                f.rows(u"INSERT INTO Terms VALUES (?, ?, ?)"_s, {id, i, wordClass});
+            else
+                f.rows(u"INSERT INTO Terms VALUES (?, ?, ?)"_s, {id, name.join(u' '), wordClass});
+        }
+        f.rows(u"COMMIT"_s);
+        QVERIFY(f.count(u"Terms"_s) == 3000);
+
+        compareSearches(*f.db, {u"valve"_s,
+                                u"VALVE"_s,
+                                u"valve safety"_s,
+                                u"Valve Safety pump"_s,
+                                u"safety  valve"_s,
+                                u" valve"_s,
+                                u"valve "_s,
+                                u""_s,
+                                u" "_s,
+                                u"détente"_s,
+                                u"DÉTENTE"_s,
+                                u"éte"_s,
+                                u"ärger"_s,
+                                u"ÄRGER"_s,
+                                u"strasse"_s,
+                                u"弁"_s,
+                                u"50%"_s,
+                                u"5%"_s,
+                                u"%"_s,
+                                u"s%y"_s,
+                                u"v%l%e p%p"_s,
+                                u"a_b"_s,
+                                u"_"_s,
+                                u"o'brien"_s,
+                                u"103"_s,
+                                u"0"_s,
+                                u"nothing like it"_s,
+                                u"valve valve valve valve valve valve valve valve valve safety"_s});
+        // Every stored name searched as it stands, lower-cased and upper-cased: the exact group in all forms.
+        const auto names = f.rows(u"SELECT DISTINCT PREFERRED_NAME FROM Terms WHERE PREFERRED_NAME IS NOT NULL "
+                                  "ORDER BY rowid LIMIT 60"_s);
+        QStringList exact;
+        for (const auto &row : names) {
+            const QString name = row.value(0).toString();
+            exact << name << name.toLower() << name.toUpper();
+        }
+        compareSearches(*f.db, exact);
+    }
+
+    void namesLikeCannotReadThemselvesAreSearchedByTheStatement()
+    {
+        // A malformed name and one with an embedded NUL are read by LIKE in its own way; the search must still
+        // give the statement's rows.
+        TermDbFixture f;
+        f.rows(u"INSERT INTO Terms VALUES ('t1', 'valve', 'noun')"_s);
+        f.rows(u"INSERT INTO Terms VALUES ('t2', CAST(x'76616c7665a9' AS TEXT), 'noun')"_s);
+        f.rows(u"INSERT INTO Terms VALUES ('t3', CAST(x'6761736b6574007661' AS TEXT), 'noun')"_s);
+        f.rows(u"INSERT INTO Terms VALUES ('t4', 'safety valve', 'noun')"_s);
+        compareSearches(*f.db, {u"valve"_s, u"©"_s, u"va"_s, u"gasket"_s, u"safety"_s, u""_s});
+        QCOMPARE(namesOf(*f.db->getTermsMatchList(u"safety"_s)), QStringList{u"safety valve"_s});
+    }
+
+    void termsWrittenLaterAreFound()
+    {
+        TermDbFixture f;
+        f.rows(u"INSERT INTO Terms VALUES ('t1', 'valve', 'noun')"_s);
+        QCOMPARE(namesOf(*f.db->getTermsMatchList(u"gasket"_s)), QStringList{});
+
+        // Through this connection.
+        TermData data;
+        data.neutralTerm = u"flat gasket"_s;
+        data.wordClass = u"noun"_s;
+        QVERIFY(f.db->write_to_Terms_Table(data).written());
+        QCOMPARE(namesOf(*f.db->getTermsMatchList(u"gasket"_s)), QStringList{u"flat gasket"_s});
+
+        // Through another connection to the same file.
+        auto other = SqliteConnection::open(f.path);
+        QVERIFY(other);
+        QVERIFY(other->execute(u"INSERT INTO Terms VALUES ('t9', 'Gasket', 'noun')"_s));
+        QCOMPARE(namesOf(*f.db->getTermsMatchList(u"gasket"_s)), (QStringList{u"Gasket"_s, u"flat gasket"_s}));
+        QCOMPARE(namesOf(*f.db->getTermsMatchList(u"flat"_s)), QStringList{u"flat gasket"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTermSearch)
+#include "test_term_search.moc"

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 
 namespace vorlex::collection {
@@ -185,11 +186,10 @@ CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
     return result;
 }
 
-xml::Document cleanXMLForSaving(const xml::Document &collection)
+void cleanXMLForSavingInPlace(xml::Document &copy)
 {
-    xml::Document copy = collection.clone();
     if (copy.isNull() || copy.root().isNull())
-        return copy;
+        return;
     const std::vector<xml::Element> all = copy.root().iter();
     std::unordered_set<const void *> marked;
     for (const xml::Element &e : all) {
@@ -218,6 +218,12 @@ xml::Document cleanXMLForSaving(const xml::Document &collection)
         if (marked.count(it->raw()) != 0)
             it->parent().remove(*it);
     }
+}
+
+xml::Document cleanXMLForSaving(const xml::Document &collection)
+{
+    xml::Document copy = collection.clone();
+    cleanXMLForSavingInPlace(copy);
     return copy;
 }
 
@@ -225,6 +231,13 @@ QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataS
 {
     rebuildIdentifiersAndTripleList(collection, termData);
     return xml::toFileForm(cleanXMLForSaving(collection));
+}
+
+QByteArray discardedCollectionFileBytes(xml::Document &collection, const model::TermDataSource *termData)
+{
+    rebuildIdentifiersAndTripleList(collection, termData);
+    cleanXMLForSavingInPlace(collection);
+    return xml::toFileForm(collection);
 }
 
 WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes)
@@ -243,25 +256,45 @@ WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes
     return {true, QString()};
 }
 
-WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
-                                const model::TermDataSource *termData)
+namespace {
+
+// Why filepath may not be replaced by a collection, or nothing when it may.
+std::optional<WriteResult> refusalToReplace(const QString &filepath)
 {
     const QFileInfo info(filepath);
     if (info.exists()) {
         if (info.isDir())
-            return {false, QStringLiteral("Cannot write %1: it is a folder.").arg(filepath)};
+            return WriteResult{false, QStringLiteral("Cannot write %1: it is a folder.").arg(filepath)};
         // Whatever is there must have been readable as a collection: a file of another kind, or a damaged
         // collection, is never replaced.
         CollectionReadResult probe;
         if (std::optional<xml::Document> existing = parseCollectionFile(filepath, &probe)) {
             if (!isCollectionRoot(existing->root()))
-                return {false, QStringLiteral("Not saved: %1. The file was left unchanged.")
-                                   .arg(foreignRootMessage(filepath, existing->root()))};
+                return WriteResult{false, QStringLiteral("Not saved: %1. The file was left unchanged.")
+                                              .arg(foreignRootMessage(filepath, existing->root()))};
         } else if (probe.status == ReadStatus::ParseError) {
-            return {false, QStringLiteral("Not saved: %1. The file was left unchanged.").arg(probe.message)};
+            return WriteResult{false, QStringLiteral("Not saved: %1. The file was left unchanged.").arg(probe.message)};
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
+                                const model::TermDataSource *termData)
+{
+    if (std::optional<WriteResult> refused = refusalToReplace(filepath))
+        return *refused;
     return writeFileAtomically(filepath, collectionFileBytes(collection, termData));
+}
+
+WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
+                                         const model::TermDataSource *termData)
+{
+    if (std::optional<WriteResult> refused = refusalToReplace(filepath))
+        return *refused;
+    return writeFileAtomically(filepath, discardedCollectionFileBytes(collection, termData));
 }
 
 QByteArray newCollectionFileBytes()

@@ -75,10 +75,14 @@ void renameLegacyElements(xml::Element root);
 // actionPerformance (>= 4) elements are removed, each with its directly preceding internalLink when that is
 // blank too. Blank here: all text within, with every white-space character removed, is empty.
 xml::Document cleanXMLForSaving(const xml::Document &collection);
+// The same clean-up on collection itself, for a collection that is not used after it is written.
+void cleanXMLForSavingInPlace(xml::Document &collection);
 
 // The bytes of a write: the identifiers of the provisionContainer elements are rebuilt in collection (it
 // changes), then a cleaned copy is serialised in the file form.
 QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataSource *termData);
+// The same bytes without the copy, for a caller that discards collection afterwards: it is cleaned in place.
+QByteArray discardedCollectionFileBytes(xml::Document &collection, const model::TermDataSource *termData);
 
 struct WriteResult
 {
@@ -91,6 +95,10 @@ struct WriteResult
 // error or foreign root). The file is replaced atomically: on any failure the old file stays as it was.
 WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
                                 const model::TermDataSource *termData);
+// writeCollectionFile for a caller that discards collection afterwards (it is cleaned in place, not copied);
+// the same checks and the same bytes.
+WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
+                                         const model::TermDataSource *termData);
 
 // The content of a new empty collection file: the declaration line and "<provisionCollection />".
 QByteArray newCollectionFileBytes();

@@ -14,9 +14,8 @@ namespace vorlex::collection {
 
 namespace {
 
-xml::OwnedElement metadataForRecord(xml::Element record, const QDateTime &now)
+xml::OwnedElement metadataForRecord(xml::OwnedElement metadata, xml::Element record, const QDateTime &now)
 {
-    xml::OwnedElement metadata = createMetaDataElement();
     xml::Element meta = metadata.get();
     sources::attachRecordToMetadata(meta, record);
     const sources::RecordMetadataFields fields = sources::metadataFieldsFromRecord(record);
@@ -45,7 +44,7 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
     // the end), so passing it through updateMetaDataElement would only copy it once more.
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    c.append(metadataForRecord(record, now));
+    c.append(metadataForRecord(createMetaDataElement(), record, now));
     xml::OwnedElement provision = model::createEmptyProvision();
     provision.get().setAttribute(u"GUID"_s, guid);
     c.append(std::move(provision));
@@ -53,7 +52,8 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
     return container;
 }
 
-NisoContainerBuilder::NisoContainerBuilder() : m_emptyProvision(model::createEmptyProvision())
+NisoContainerBuilder::NisoContainerBuilder()
+    : m_emptyProvision(model::createEmptyProvision()), m_emptyMetadata(createMetaDataElement())
 {
     const QString probeGuid = u"0123456789abcdef0123456789abcdef"_s;
     xml::OwnedElement full = m_emptyProvision.get().copy();
@@ -69,7 +69,7 @@ xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTim
 {
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    c.append(metadataForRecord(record, now));
+    c.append(metadataForRecord(m_emptyMetadata.get().copy(), record, now));
     if (!m_bareIsEquivalent) {
         xml::OwnedElement provision = m_emptyProvision.get().copy();
         provision.get().setAttribute(u"GUID"_s, guid);
@@ -113,7 +113,8 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
             ++added;
         }
     }
-    const WriteResult written = writeCollectionFile(read.collection, collectionPath, options.termData);
+    // The collection read here is not used after the write, so the clean-up needs no copy of it.
+    const WriteResult written = writeDiscardedCollectionFile(read.collection, collectionPath, options.termData);
     if (!written.ok) {
         result.error = written.error;
         return result;

@@ -50,6 +50,7 @@ public:
 
 private:
     xml::OwnedElement m_emptyProvision;
+    xml::OwnedElement m_emptyMetadata; // copied per record: cheaper than building it from the lists each time
     bool m_bareIsEquivalent = false;
 };
 

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,7 @@ private slots:
     void hashIgnoresChangeTime();
     void builderMatchesPlainConstruction_data();
     void builderMatchesPlainConstruction();
+    void importWritesWhatTheCopyingWriterWrites();
     void unreadableCollectionIsNotOverwritten_data();
     void unreadableCollectionIsNotOverwritten();
     void legacyAndEmptyFilesAreExtended();
@@ -167,6 +169,41 @@ void TestNisoImport::builderMatchesPlainConstruction()
         const auto plain = collection::createNisoProvisionContainer(record, now, guid);
         QCOMPARE(xml::elementToFileForm(fast.get()), xml::elementToFileForm(plain.get()));
     }
+}
+
+// The import cleans the collection it read in place instead of a copy: the file must hold the bytes that the
+// ordinary writer gives for the same collection (containers whose empty slots the clean-up removes).
+void TestNisoImport::importWritesWhatTheCopyingWriterWrites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const xml::Document records = parsedFixture(u"tables.xml"_s);
+    QVERIFY(!records.isNull());
+    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), fixedOptions(now)).ok);
+    const QByteArray before = test::readAll(path);
+
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), fixedOptions(now)).ok);
+    const QByteArray imported = test::readAll(path);
+
+    QTemporaryDir expectedDir;
+    const QString expectedPath = expectedDir.filePath(u"work.xml"_s);
+    QFile expectedFile(expectedPath);
+    QVERIFY(expectedFile.open(QIODevice::WriteOnly));
+    QCOMPARE(expectedFile.write(before), before.size());
+    expectedFile.close();
+    auto read = collection::getSavedProvisionsFromFile(expectedPath);
+    QCOMPARE(read.status, collection::ReadStatus::Ok);
+    const collection::NisoImportOptions options = fixedOptions(now);
+    const collection::NisoContainerBuilder builder;
+    for (xml::Element record = records.root().firstChild(); record; record = record.nextSibling())
+        read.collection.root().append(builder.make(record, options.clock(), options.newGuid()));
+    const int containers = read.collection.root().childCount();
+    const QByteArray expected = collection::collectionFileBytes(read.collection, nullptr);
+    // The copying writer leaves its collection whole; the bytes prove that the clean-up removed something.
+    QCOMPARE(read.collection.root().childCount(), containers);
+    QVERIFY(expected.size() < xml::toFileForm(read.collection).size());
+    QCOMPARE(imported, expected);
 }
 
 void TestNisoImport::unreadableCollectionIsNotOverwritten_data()

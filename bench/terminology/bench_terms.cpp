@@ -120,9 +120,28 @@ void BM_BestMatch_NoMatch(benchmark::State &state)
 
 void BM_TermDataList(benchmark::State &state)
 {
+    // Repeated rebuilds with no change to the database in between.
     Fixture &f = fixture();
     size_t rows = 0;
     for (auto _ : state) {
+        const auto list = f.db->getLogIDTermIDList();
+        rows = list ? list->size() : 0;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_TermDataList_AfterChange(benchmark::State &state)
+{
+    // The read after a change to the database (the first rebuild after a write): the join read afresh. A row
+    // in a temporary table is change enough and leaves the list as it is.
+    Fixture &f = fixture();
+    f.db->connection().execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bench_touch (x)"));
+    size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.db->connection().execute(QStringLiteral("INSERT INTO temp.bench_touch VALUES (1)"));
+        state.ResumeTiming();
         const auto list = f.db->getLogIDTermIDList();
         rows = list ? list->size() : 0;
         benchmark::DoNotOptimize(rows);
@@ -170,6 +189,10 @@ BENCHMARK(BM_TermSearch_ExactName)->Unit(benchmark::kMillisecond)->Repetitions(r
 BENCHMARK(BM_BestMatch)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BestMatch_NoMatch)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TermDataList)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TermDataList_AfterChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TermDataList_RawJoinFloor)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(repetitions)

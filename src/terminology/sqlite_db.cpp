@@ -268,12 +268,14 @@ int SqliteConnection::maxVariableNumber() const
     return sqlite3_limit(m_db.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
 }
 
-std::optional<std::pair<qint64, qint64>> SqliteConnection::changeStamp()
+std::optional<SqliteConnection::ChangeStamp> SqliteConnection::changeStamp()
 {
-    const auto rows = query(QStringLiteral("PRAGMA data_version"));
-    if (!rows || rows->isEmpty())
+    const auto data = query(QStringLiteral("PRAGMA data_version"));
+    const auto schema = query(QStringLiteral("PRAGMA schema_version"));
+    if (!data || data->isEmpty() || !schema || schema->isEmpty())
         return std::nullopt;
-    return std::pair<qint64, qint64>(sqlite3_total_changes64(m_db.get()), rows->first().value(0).toLongLong());
+    return ChangeStamp{sqlite3_total_changes64(m_db.get()), data->first().value(0).toLongLong(),
+                       schema->first().value(0).toLongLong()};
 }
 
 SqliteConnection::Transaction::Transaction(SqliteConnection &connection) : m_connection(connection)

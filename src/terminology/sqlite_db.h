@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,9 +86,11 @@ public:
     QStringList columnsOf(const QString &table);
     // The largest number of bound parameters one statement may carry.
     int maxVariableNumber() const;
-    // A pair that changes whenever the database may have changed: rows changed through this connection and
-    // the data version that moves with every commit of another connection. Absent when it cannot be read.
-    std::optional<std::pair<qint64, qint64>> changeStamp();
+    // Changes whenever the database may have changed: rows changed through this connection, the schema
+    // version (tables and indexes) and the data version that moves with every commit of another connection.
+    // Absent when it cannot be read.
+    using ChangeStamp = std::array<qint64, 3>;
+    std::optional<ChangeStamp> changeStamp();
 
     // Scoped transaction: begun on construction, rolled back on destruction unless commit() succeeded.
     class Transaction final

@@ -198,7 +198,7 @@ bool isPlainUtf8(const char *data, qsizetype size)
 class TermNameIndex
 {
 public:
-    std::pair<qint64, qint64> stamp;
+    SqliteConnection::ChangeStamp stamp{};
 
     // Reads every named row of Terms in the table's natural order (the order of the statement's scan).
     bool load(SqliteConnection &connection)
@@ -667,8 +667,13 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
     // The join reads the Log index that leads with ITEM_UUID, so the rows of one term follow each other: their
     // term ID, name and word class are converted once and shared by the rows (a large part of the cost). The
     // same term is mostly used with one of a few element texts, so those are shared within the term as well.
+    // Rebuilds read the list again and again while nothing changes; a copy of the last read is the same list
+    // then, at a fraction of the cost. Any change to the database, from any connection, reads it afresh.
+    const auto stamp = m_connection->changeStamp();
+    if (stamp && m_termDataStamp == stamp)
+        return m_termData;
     model::TermDataList list;
-    list.reserve(m_lastTermDataListSize);
+    list.reserve(m_termData.size());
     QByteArray lastTermKey;
     QString termId;
     QString name;
@@ -700,11 +705,12 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
                         elements.emplace_back(QByteArray(bytes.constData(), bytes.size()), element);
                 }
             }
-            list.push_back({row.text(0), termId, name, std::move(element), wordClass});
+            list.emplace_back(row.text(0), termId, name, std::move(element), wordClass);
         });
     if (!ok)
         return std::nullopt;
-    m_lastTermDataListSize = list.size();
+    m_termData = list;
+    m_termDataStamp = stamp;
     return list;
 }
 

@@ -200,7 +200,8 @@ public:
     std::optional<QList<TermRow>> getTermsMatchListByStatement(const QString &searchString);
     // Whether id is the UUID of a Terms row.
     std::optional<bool> isTermId(const QString &id);
-    // Log joined with Terms: the term data list of the identifier computations.
+    // Log joined with Terms: the term data list of the identifier computations. Read from the database unless
+    // nothing has changed since the last read, when that read is returned.
     std::optional<model::TermDataList> getLogIDTermIDList();
     // (Log.UUID, COMPLETE_ELEMENT) of the given log IDs, read in chunks below SQLite's parameter limit.
     std::optional<std::vector<std::pair<QString, QString>>> getTermIDsAndDBCompleteElements(const QStringList &logIds);
@@ -221,7 +222,8 @@ private:
 
     std::unique_ptr<SqliteConnection> m_connection;
     std::unique_ptr<TermNameIndex> m_nameIndex;
-    size_t m_lastTermDataListSize = 0;
+    model::TermDataList m_termData;                               // the last term data list read
+    std::optional<SqliteConnection::ChangeStamp> m_termDataStamp; // the database's state when it was read
     IdSource m_ids;
     Clock m_clock;
 };

@@ -1,9 +1,12 @@
 // The term search answered from the names held in memory gives exactly the rows, in the order, of the search
-// done by SQL statements alone, and sees terms written after it was first used.
+// done by SQL statements alone, and sees terms written after it was first used; the term data list kept
+// between reads sees every later change.
 #include "term_db_fixture.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vorlex::terminology;
 using namespace Qt::StringLiterals;
@@ -138,6 +141,39 @@ private slots:
         QVERIFY(other->execute(u"INSERT INTO Terms VALUES ('t9', 'Gasket', 'noun')"_s));
         QCOMPARE(namesOf(*f.db->getTermsMatchList(u"gasket"_s)), (QStringList{u"Gasket"_s, u"flat gasket"_s}));
         QCOMPARE(namesOf(*f.db->getTermsMatchList(u"flat"_s)), QStringList{u"flat gasket"_s});
+    }
+
+    void termDataListSeesEveryLaterChange()
+    {
+        // The list is kept between reads; every kind of change must still show in the next read.
+        TermDbFixture f;
+        f.rows(u"INSERT INTO Terms VALUES ('t1', 'valve', 'noun')"_s);
+        f.rows(u"INSERT INTO Log (UUID, ITEM_UUID, USED_TABLE, COMPLETE_ELEMENT) VALUES ('l1', 't1', 'Terms', "
+               "'the valve')"_s);
+        QCOMPARE(f.db->getLogIDTermIDList()->size(), size_t(1));
+        QCOMPARE(f.db->getLogIDTermIDList()->size(), size_t(1));
+
+        // A use written through this connection.
+        TermData data;
+        data.neutralTerm = u"valve"_s;
+        data.elementText = u"valves"_s;
+        WriteContext context;
+        QVERIFY(f.db->write_to_DB_Log(data, context, u"t1"_s, u"Terms"_s, u"adopt"_s).written());
+        auto list = f.db->getLogIDTermIDList();
+        QCOMPARE(list->size(), size_t(2));
+        QVERIFY(std::any_of(list->begin(), list->end(),
+                            [](const auto &row) { return row.completeElement == u"valves"_s; }));
+
+        // A use written by another connection to the same file.
+        auto other = SqliteConnection::open(f.path);
+        QVERIFY(other);
+        QVERIFY(other->execute(u"INSERT INTO Log (UUID, ITEM_UUID, USED_TABLE, COMPLETE_ELEMENT) VALUES ('l9', "
+                               "'t1', 'Terms', 'Valve')"_s));
+        QCOMPARE(f.db->getLogIDTermIDList()->size(), size_t(3));
+
+        // The table gone: the read fails rather than giving the old list.
+        QVERIFY(f.db->connection().execute(u"DROP TABLE Log"_s));
+        QVERIFY(!f.db->getLogIDTermIDList());
     }
 };
 

@@ -1,6 +1,7 @@
 // Speed of the NISO STS reader and of "Add complete file" on a generated ~5 MB document (or on the document
 // given as the first argument). Prints the raw libxml2 parse of the same file as the floor to compare with.
 //   bench_nisosts [DOC.xml] [--benchmark_...]
+#include "collection/collection_file.h"
 #include "collection/niso_import.h"
 #include "nisosts_generator.h"
 #include "sources/nisosts_parser.h"
@@ -101,6 +102,36 @@ void importIntoEmptyCollection(benchmark::State &state)
     state.counters["fileMB"] = double(QFileInfo(collectionPath).size()) / 1e6;
 }
 
+// The same import through the ordinary writer, which cleans a copy of the collection (as a save of an open
+// file must): shows what the in-place clean-up of the import saves.
+void importWithCopyingWriter(benchmark::State &state)
+{
+    auto records = sources::parseNisoFile(documentPath());
+    if (!records) {
+        state.SkipWithError("document does not load");
+        return;
+    }
+    const QString collectionPath = workDir().filePath(QStringLiteral("collection-copying.xml"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(collectionPath);
+        state.ResumeTiming();
+        collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(collectionPath);
+        const collection::NisoContainerBuilder builder;
+        const QDateTime now = QDateTime::currentDateTime();
+        int n = 0;
+        for (xml::Element r = records->root().firstChild(); r; r = r.nextSibling())
+            read.collection.root().append(
+                builder.make(r, now, QStringLiteral("%1").arg(++n, 32, 16, QLatin1Char('0'))));
+        const auto written = collection::writeCollectionFile(read.collection, collectionPath, nullptr);
+        if (!written.ok) {
+            state.SkipWithError(qPrintable(written.error));
+            break;
+        }
+    }
+    state.counters["records"] = double(records->root().childCount());
+}
+
 } // namespace
 
 BENCHMARK(rawLibxml2Parse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -108,6 +139,7 @@ BENCHMARK(parseNisoFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 BENCHMARK(buildContainers)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 // One write of ~18,000 provisions takes seconds: a single run by default (--benchmark_repetitions=N for more).
 BENCHMARK(importIntoEmptyCollection)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(importWithCopyingWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

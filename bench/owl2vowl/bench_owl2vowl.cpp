@@ -114,17 +114,17 @@ void BM_ReadRdfXml(benchmark::State &state)
     state.counters["triples"] = double(triples);
 }
 
-// The mapping alone, on a graph read once: what the conversion adds to reading.
+// The mapping and the JSON text, on a graph read once: what the conversion adds to reading.
 void BM_BuildVowlFromGraph(benchmark::State &state)
 {
     const auto read = vorlex::owl2vowl::readRdfXml(input());
-    qsizetype nodes = 0;
+    qsizetype bytes = 0;
     for (auto _ : state) {
-        const QJsonObject vowl = vorlex::owl2vowl::buildVowl(*read.graph);
-        nodes = vowl.value(QStringLiteral("class")).toArray().size();
-        benchmark::DoNotOptimize(nodes);
+        const QByteArray vowl = vorlex::owl2vowl::buildVowlJson(*read.graph);
+        bytes = vowl.size();
+        benchmark::DoNotOptimize(bytes);
     }
-    state.counters["nodes"] = double(nodes);
+    state.counters["jsonBytes"] = double(bytes);
 }
 
 void BM_ConvertToVowlJson(benchmark::State &state)

@@ -1,4 +1,5 @@
 // The converter: the RDF/XML our export writes, other RDF/XML, malformed input, and the real executable.
+#include "json_out.h"
 #include "support/test_support.h"
 #include "vowl_builder.h"
 
@@ -179,6 +180,8 @@ private slots:
     void malformed();
     void executable_data();
     void executable();
+    void jsonTextMatchesQt_data();
+    void jsonTextMatchesQt();
 };
 
 // The hand-written fixture follows the export: header, properties, classes, the five collection kinds.
@@ -578,6 +581,51 @@ void TestOwl2Vowl::executable()
     QVERIFY(err.isEmpty());
     const QJsonDocument doc = QJsonDocument::fromJson(vorlex::test::readAll(output));
     QCOMPARE(doc[u"class"].toArray().size(), classCount);
+}
+
+// The converter writes its JSON itself; the bytes must be those QJsonDocument writes for the same tree, for
+// every kind of string a label or IRI may hold.
+void TestOwl2Vowl::jsonTextMatchesQt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain") << QStringLiteral("valve / pump: 12 bar");
+    QTest::newRow("quotes and backslash") << QStringLiteral("a \"b\" \\ c");
+    QTest::newRow("named controls") << QStringLiteral("\b\f\n\r\t");
+    QTest::newRow("other controls") << (QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f) + QChar(0x00));
+    QTest::newRow("two and three byte") << QStringLiteral("während ▸ 中文 \u2028");
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"x\U0001F600y");
+    QTest::newRow("lone high surrogate") << (QString(QChar(0xd83d)) + u'x');
+    QTest::newRow("lone low surrogate") << (u'x' + QString(QChar(0xde00)));
+    QTest::newRow("high at end") << QString(QChar(0xdbff));
+}
+
+void TestOwl2Vowl::jsonTextMatchesQt()
+{
+    QFETCH(QString, text);
+    // Keys out of order, a replaced key, nesting, empty containers and a number.
+    json::Object mine;
+    mine.insert(QStringLiteral("zeta"), text);
+    mine.insert(text, QStringLiteral("key"));
+    mine.insert(QStringLiteral("alpha"), 1);
+    mine.insert(QStringLiteral("alpha"), 0);
+    mine.insert(QStringLiteral("empty object"), json::Object());
+    mine.insert(QStringLiteral("empty array"), json::Array());
+    json::Object inner{{QStringLiteral("b"), text}, {QStringLiteral("a"), json::Array::fromStringList({text, text})}};
+    json::Array list;
+    list.append(inner);
+    list.append(text);
+    mine.arrayAt(QStringLiteral("list")) = list;
+    mine.arrayAt(QStringLiteral("list")).append(json::Object());
+
+    QJsonObject qtInner{{QStringLiteral("b"), text}, {QStringLiteral("a"), QJsonArray{text, text}}};
+    QJsonObject qt{{QStringLiteral("zeta"), text},
+                   {text, QStringLiteral("key")},
+                   {QStringLiteral("alpha"), 0},
+                   {QStringLiteral("empty object"), QJsonObject()},
+                   {QStringLiteral("empty array"), QJsonArray()},
+                   {QStringLiteral("list"), QJsonArray{qtInner, text, QJsonObject()}}};
+    QCOMPARE(json::toIndentedJson(mine), QJsonDocument(qt).toJson(QJsonDocument::Indented));
 }
 
 QTEST_GUILESS_MAIN(TestOwl2Vowl)

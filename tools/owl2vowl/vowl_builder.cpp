@@ -1,6 +1,7 @@
 #include "vowl_builder.h"
 
-#include <QJsonArray>
+#include "json_out.h"
+
 #include <QJsonDocument>
 #include <QSet>
 
@@ -66,9 +67,9 @@ void appendUnique(QStringList &list, const QString &value)
         list.append(value);
 }
 
-QJsonArray toArray(const QStringList &list)
+json::Array toArray(const QStringList &list)
 {
-    return QJsonArray::fromStringList(list);
+    return json::Array::fromStringList(list);
 }
 
 struct Node
@@ -80,7 +81,7 @@ struct Node
     bool anonymous = false;
     bool equivalentSide = false;
     QStringList unionOf, intersectionOf, complementOf, disjointUnionOf, equivalent, subClasses, superClasses;
-    QJsonObject extra; // label, comment, description, annotations, attributes of fixed nodes
+    json::Object extra; // label, comment, description, annotations, attributes of fixed nodes
 };
 
 struct Edge
@@ -91,7 +92,7 @@ struct Edge
     QString domain, range;
     QStringList attributes;
     QString inverseIri;
-    QJsonObject extra;
+    json::Object extra;
 };
 
 class Builder final
@@ -99,7 +100,7 @@ class Builder final
 public:
     explicit Builder(const Graph &graph) : m_g(graph) {}
 
-    QJsonObject run()
+    json::Object run()
     {
         // One pass over the named subjects sorts them by their declared types, in document order.
         QList<Term> classes, objectProperties, datatypeProperties;
@@ -273,12 +274,12 @@ private:
     }
 
     // label, comment, description and the other annotations of a named element.
-    QJsonObject annotations(const Term &subject)
+    json::Object annotations(const Term &subject)
     {
-        QJsonObject label{{QStringLiteral("IRI-based"), iriBasedLabel(subject.value)}};
-        if (label.value(QStringLiteral("IRI-based")).toString().isEmpty())
-            label = {};
-        QJsonObject comment, description, other;
+        json::Object label;
+        if (const QString iriBased = iriBasedLabel(subject.value); !iriBased.isEmpty())
+            label.insert(QStringLiteral("IRI-based"), iriBased);
+        json::Object comment, description, other;
         for (const qsizetype i : m_g.about(subject)) {
             const Triple &t = m_g.triples()[i];
             if (!isAnnotation(t))
@@ -293,12 +294,10 @@ private:
             } else if (t.object.isLiteral() && id == u"description") {
                 description.insert(languageKey(t.object), t.object.value);
             } else {
-                QJsonArray values = other.value(id).toArray();
-                values.append(annotationObject(id, t.object));
-                other.insert(id, values);
+                other.arrayAt(id).append(annotationObject(id, t.object));
             }
         }
-        QJsonObject result;
+        json::Object result;
         insertIfAny(result, QStringLiteral("label"), label);
         insertIfAny(result, QStringLiteral("comment"), comment);
         insertIfAny(result, QStringLiteral("description"), description);
@@ -320,7 +319,7 @@ private:
                !t.predicate.startsWith(ns::owl);
     }
 
-    QJsonObject annotationObject(const QString &id, const Term &value)
+    json::Object annotationObject(const QString &id, const Term &value)
     {
         return {{QStringLiteral("identifier"), id},
                 {QStringLiteral("language"), value.isLiteral() ? languageKey(value) : QStringLiteral("undefined")},
@@ -330,10 +329,10 @@ private:
 
     void noteLanguage(const Term &literal) { appendUnique(m_languages, languageKey(literal)); }
 
-    static void insertIfAny(QJsonObject &target, const QString &key, const QJsonObject &value)
+    static void insertIfAny(json::Object &target, const QString &key, json::Object value)
     {
         if (!value.isEmpty())
-            target.insert(key, value);
+            target.insert(key, std::move(value));
     }
 
     // One end of a property: nothing when unstated, the node when one, a generated union when several.
@@ -394,15 +393,15 @@ private:
             node.fixedType = QStringLiteral("rdfs:Literal");
             node.iri = literalIri;
             node.extra.insert(QStringLiteral("label"),
-                              QJsonObject{{QStringLiteral("IRI-based"), QStringLiteral("Literal")},
-                                          {QStringLiteral("undefined"), QStringLiteral("Literal")}});
+                              json::Object{{QStringLiteral("IRI-based"), QStringLiteral("Literal")},
+                                           {QStringLiteral("undefined"), QStringLiteral("Literal")}});
         } else {
             node.fixedType = QStringLiteral("rdfs:Datatype");
             node.iri = it->value;
             node.extra.insert(QStringLiteral("label"),
-                              QJsonObject{{QStringLiteral("IRI-based"), iriBasedLabel(it->value)}});
+                              json::Object{{QStringLiteral("IRI-based"), iriBasedLabel(it->value)}});
         }
-        node.extra.insert(QStringLiteral("attributes"), QJsonArray{QStringLiteral("datatype")});
+        node.extra.insert(QStringLiteral("attributes"), toArray({QStringLiteral("datatype")}));
         return m_nodes[addNode(std::move(node))].id;
     }
 
@@ -411,7 +410,8 @@ private:
         Node node;
         node.fixedType = QStringLiteral("owl:Thing");
         node.iri = thingIri;
-        node.extra.insert(QStringLiteral("label"), QJsonObject{{QStringLiteral("undefined"), QStringLiteral("Thing")}});
+        node.extra.insert(QStringLiteral("label"),
+                          json::Object{{QStringLiteral("undefined"), QStringLiteral("Thing")}});
         return addNode(std::move(node));
     }
 
@@ -472,9 +472,9 @@ private:
         return QStringLiteral("owl:Class");
     }
 
-    QJsonObject nodeAttribute(const Node &n)
+    json::Object nodeAttribute(const Node &n)
     {
-        QJsonObject a = n.extra;
+        json::Object a = n.extra;
         a.insert(QStringLiteral("id"), n.id);
         QStringList attributes;
         if (n.anonymous) {
@@ -511,9 +511,9 @@ private:
         return a;
     }
 
-    QJsonObject edgeAttribute(const Edge &e)
+    json::Object edgeAttribute(const Edge &e)
     {
-        QJsonObject a = e.extra;
+        json::Object a = e.extra;
         a.insert(QStringLiteral("id"), e.id);
         QStringList attributes = e.attributes;
         if (!e.iri.isEmpty()) {
@@ -530,14 +530,14 @@ private:
         return a;
     }
 
-    QJsonObject header()
+    json::Object header()
     {
-        QJsonObject h;
+        json::Object h;
         if (!m_ontology)
             return h;
         h.insert(QStringLiteral("iri"), m_ontology->value);
-        QJsonObject title, description, labels, comments, other;
-        QJsonArray authors;
+        json::Object title, description, labels, comments, other;
+        json::Array authors;
         QString version;
         for (const qsizetype i : m_g.about(*m_ontology)) {
             const Triple &t = m_g.triples()[i];
@@ -567,15 +567,13 @@ private:
                 authors.append(t.object.value);
             else if (id == u"versionInfo" && version.isEmpty())
                 version = t.object.value;
-            QJsonArray values = other.value(id).toArray();
-            values.append(annotationObject(id, t.object));
-            other.insert(id, values);
+            other.arrayAt(id).append(annotationObject(id, t.object));
         }
         insertIfAny(h, QStringLiteral("title"), title);
         if (!version.isEmpty())
             h.insert(QStringLiteral("version"), version);
         if (!authors.isEmpty())
-            h.insert(QStringLiteral("author"), authors);
+            h.insert(QStringLiteral("author"), std::move(authors));
         insertIfAny(h, QStringLiteral("description"), description);
         insertIfAny(h, QStringLiteral("labels"), labels);
         insertIfAny(h, QStringLiteral("comments"), comments);
@@ -583,35 +581,39 @@ private:
         return h;
     }
 
-    QJsonObject document()
+    json::Object document()
     {
-        QJsonArray classes, classAttributes, properties, propertyAttributes;
+        json::Array classes, classAttributes, properties, propertyAttributes;
+        classes.items.reserve(size_t(m_nodes.size()));
+        classAttributes.items.reserve(size_t(m_nodes.size()));
+        properties.items.reserve(size_t(m_edges.size()));
+        propertyAttributes.items.reserve(size_t(m_edges.size()));
         for (const Node &n : m_nodes) {
-            classes.append(QJsonObject{{QStringLiteral("id"), n.id}, {QStringLiteral("type"), nodeType(n)}});
+            classes.append(json::Object{{QStringLiteral("id"), n.id}, {QStringLiteral("type"), nodeType(n)}});
             classAttributes.append(nodeAttribute(n));
         }
         for (const Edge &e : m_edges) {
-            properties.append(QJsonObject{{QStringLiteral("id"), e.id}, {QStringLiteral("type"), e.type}});
+            properties.append(json::Object{{QStringLiteral("id"), e.id}, {QStringLiteral("type"), e.type}});
             propertyAttributes.append(edgeAttribute(e));
         }
-        QJsonObject h = header();
+        json::Object h = header();
         if (!m_languages.isEmpty())
             h.insert(QStringLiteral("languages"), toArray(m_languages));
         if (!m_baseIris.isEmpty())
             h.insert(QStringLiteral("baseIris"), toArray(m_baseIris));
-        QJsonObject prefixes;
+        json::Object prefixes;
         for (auto it = m_g.prefixes.cbegin(); it != m_g.prefixes.cend(); ++it)
             prefixes.insert(it.key(), it.value());
-        insertIfAny(h, QStringLiteral("prefixList"), prefixes);
+        insertIfAny(h, QStringLiteral("prefixList"), std::move(prefixes));
 
-        QJsonObject root;
+        json::Object root;
         root.insert(QStringLiteral("_comment"), QStringLiteral("Created with the Vorlex owl2vowl converter"));
-        root.insert(QStringLiteral("header"), h);
-        root.insert(QStringLiteral("namespace"), QJsonArray());
-        root.insert(QStringLiteral("class"), classes);
-        root.insert(QStringLiteral("classAttribute"), classAttributes);
-        root.insert(QStringLiteral("property"), properties);
-        root.insert(QStringLiteral("propertyAttribute"), propertyAttributes);
+        root.insert(QStringLiteral("header"), std::move(h));
+        root.insert(QStringLiteral("namespace"), json::Array());
+        root.insert(QStringLiteral("class"), std::move(classes));
+        root.insert(QStringLiteral("classAttribute"), std::move(classAttributes));
+        root.insert(QStringLiteral("property"), std::move(properties));
+        root.insert(QStringLiteral("propertyAttribute"), std::move(propertyAttributes));
         return root;
     }
 
@@ -629,9 +631,14 @@ private:
 
 } // namespace
 
+QByteArray buildVowlJson(const Graph &graph)
+{
+    return json::toIndentedJson(Builder(graph).run());
+}
+
 QJsonObject buildVowl(const Graph &graph)
 {
-    return Builder(graph).run();
+    return QJsonDocument::fromJson(buildVowlJson(graph)).object();
 }
 
 std::optional<QByteArray> convertRdfXmlToVowl(const QByteArray &rdfXml, QString *error)
@@ -642,7 +649,7 @@ std::optional<QByteArray> convertRdfXmlToVowl(const QByteArray &rdfXml, QString 
             *error = read.error;
         return std::nullopt;
     }
-    return QJsonDocument(buildVowl(*read.graph)).toJson(QJsonDocument::Indented);
+    return buildVowlJson(*read.graph);
 }
 
 } // namespace vorlex::owl2vowl

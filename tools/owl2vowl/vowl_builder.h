@@ -12,6 +12,9 @@
 
 namespace vorlex::owl2vowl {
 
+// The VOWL document as indented JSON text (what the converter writes).
+QByteArray buildVowlJson(const Graph &graph);
+// The same document as a JSON object (parsed back from that text; for callers that inspect it).
 QJsonObject buildVowl(const Graph &graph);
 
 // Reads RDF/XML and returns the indented VOWL JSON, or nothing with *error set ("line L, column C: ...").

@@ -107,7 +107,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
         const QString why = QString::fromUtf8(sqlite3_errmsg(raw));
         return fail(QStringLiteral("%1 cannot be read as a database: %2").arg(path, why));
     }
-    return std::unique_ptr<SqliteConnection>(new SqliteConnection(std::move(db), path));
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(std::move(db), path));
+    const auto encoding = connection->query(QStringLiteral("PRAGMA encoding"));
+    connection->m_utf8 = encoding && !encoding->isEmpty() && encoding->first().value(0).toString() == u"UTF-8";
+    return connection;
 }
 
 bool SqliteConnection::createFromScript(const QString &path, const QString &script, QString *error)
@@ -205,7 +208,7 @@ std::optional<SqlRows> SqliteConnection::run(const QString &sql, const QVariantL
             return std::nullopt;
         }
         if (visit) {
-            (*visit)(RowReader(stmt));
+            (*visit)(RowReader(stmt, m_utf8));
             continue;
         }
         SqlRow row;
@@ -233,12 +236,25 @@ bool SqliteConnection::forEachRow(const QString &sql, const QVariantList &params
     return run(sql, params, Keep::Prepared, &visit).has_value();
 }
 
+std::pair<const char *, int> SqliteConnection::RowReader::utf8(int column) const
+{
+    // sqlite3_column_text must end a text with a NUL and so copies every text that lies in a page; the blob
+    // accessor gives the same bytes where they lie. Only for texts stored as UTF-8: numbers and texts of
+    // another encoding are converted by sqlite3_column_text.
+    if (m_utf8 && sqlite3_column_type(m_stmt, column) == SQLITE_TEXT) {
+        const void *bytes = sqlite3_column_blob(m_stmt, column);
+        return {static_cast<const char *>(bytes), sqlite3_column_bytes(m_stmt, column)};
+    }
+    const unsigned char *text = sqlite3_column_text(m_stmt, column);
+    return {reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_stmt, column)};
+}
+
 QString SqliteConnection::RowReader::text(int column) const
 {
     if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
         return {};
-    const unsigned char *text = sqlite3_column_text(m_stmt, column);
-    return fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    const auto [bytes, size] = utf8(column);
+    return QString::fromUtf8(bytes, size);
 }
 
 bool SqliteConnection::RowReader::isNull(int column) const
@@ -248,8 +264,8 @@ bool SqliteConnection::RowReader::isNull(int column) const
 
 QByteArray SqliteConnection::RowReader::rawBytes(int column) const
 {
-    const unsigned char *text = sqlite3_column_text(m_stmt, column);
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_stmt, column));
+    const auto [bytes, size] = utf8(column);
+    return QByteArray::fromRawData(bytes, size);
 }
 
 QStringList SqliteConnection::columnsOf(const QString &table)

@@ -70,14 +70,18 @@ public:
     class RowReader
     {
     public:
-        explicit RowReader(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+        RowReader(sqlite3_stmt *stmt, bool utf8) : m_stmt(stmt), m_utf8(utf8) {}
         QString text(int column) const; // NULL reads as a null QString
         bool isNull(int column) const;
         // The column's UTF-8 bytes without a copy: valid only until the visit returns.
         QByteArray rawBytes(int column) const;
 
     private:
+        // The column's UTF-8 bytes, without the NUL-terminated copy of a text that lies in a database page.
+        std::pair<const char *, int> utf8(int column) const;
+
         sqlite3_stmt *m_stmt;
+        bool m_utf8; // the database stores its texts in UTF-8
     };
     bool forEachRow(const QString &sql, const QVariantList &params,
                     const std::function<void(const RowReader &)> &visit);
@@ -121,6 +125,7 @@ private:
     std::map<QString, std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>> m_statements;
     QString m_path;
     QString m_lastError;
+    bool m_utf8 = true; // the database's text encoding is UTF-8 (texts can be read without conversion)
 };
 
 } // namespace vorlex::terminology

@@ -143,6 +143,27 @@ private slots:
         QCOMPARE(namesOf(*f.db->getTermsMatchList(u"flat"_s)), QStringList{u"flat gasket"_s});
     }
 
+    void databaseInUtf16IsReadAsText()
+    {
+        // A database created with another text encoding: its texts are converted, not read as raw bytes.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"term.db"_s);
+        QString error;
+        QVERIFY2(SqliteConnection::createFromScript(
+                     path, u"PRAGMA encoding = 'UTF-16le';\n"_s + vorlex::test::termDbScript(u"term"_s), &error),
+                 qPrintable(error));
+        auto db = TermDatabase::open(path, &error);
+        QVERIFY2(db, qPrintable(error));
+        QVERIFY(db->connection().execute(u"INSERT INTO Terms VALUES ('t1', 'Ärger valve', 'noun')"_s));
+        QVERIFY(db->connection().execute(
+            u"INSERT INTO Log (UUID, ITEM_UUID, USED_TABLE, COMPLETE_ELEMENT) VALUES ('l1', 't1', 'Terms', 'Ärger')"_s));
+        QCOMPARE(namesOf(*db->getTermsMatchList(u"valve"_s)), QStringList{u"Ärger valve"_s});
+        const auto list = db->getLogIDTermIDList();
+        QVERIFY(list && list->size() == 1);
+        QCOMPARE(list->front().preferredName, u"Ärger valve"_s);
+        QCOMPARE(list->front().completeElement, u"Ärger"_s);
+    }
+
     void termDataListSeesEveryLaterChange()
     {
         // The list is kept between reads; every kind of change must still show in the next read.

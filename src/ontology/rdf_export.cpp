@@ -468,15 +468,18 @@ xml::OwnedElement RDFExport::createRDFRootElement() const
     return root.copy();
 }
 
-xml::Document RDFExport::createOWLFile() const
+xml::Document RDFExport::createOWLFile()
 {
     xml::Document doc = xml::Document::fromElement(createRDFRootElement());
     xml::Element root = doc.root();
     const QString rule = QStringLiteral("//////////////////////////////");
-    const auto section = [&root](const QString &comment, const std::vector<xml::OwnedElement> &items) {
+    // The produced elements move into the document: copying and then freeing them was a sizeable share of a
+    // large export. The lists are rebuilt by every buildOntology.
+    const auto section = [&root](const QString &comment, std::vector<xml::OwnedElement> &items) {
         root.appendComment(comment);
-        for (const xml::OwnedElement &item : items)
-            root.append(item.get().copy());
+        for (xml::OwnedElement &item : items)
+            root.append(std::move(item));
+        items.clear();
     };
     root.appendComment(rule);
     root.appendComment(QStringLiteral("//    OBJECT PROPERTIES     //"));

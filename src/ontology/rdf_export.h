@@ -161,7 +161,7 @@ private:
     bool createDBTripleCollections(QString *error);
     bool createReferenceRelation(QString *error);
     std::optional<QString> adoptIDFromRelationTable(const QString &relationID, const QString &termID, QString *error);
-    xml::Document createOWLFile() const;
+    xml::Document createOWLFile();
     xml::OwnedElement createRDFRootElement() const;
 
     // The walk (rdf_walk.cpp).

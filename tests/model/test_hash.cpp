@@ -75,7 +75,7 @@ void TestHash::unicodeDigests_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("canonical");
     QTest::addColumn<QString>("digest");
-    // SHA-256 of "abc", of "" and the spec examples, then texts with non-ASCII letters and Unicode spaces.
+    // SHA-256 of "abc", of "" and the documented examples, then texts with non-ASCII letters and Unicode spaces.
     QTest::newRow("A b;C: is abc") << QStringLiteral("A b;C:") << QStringLiteral("abc")
                                    << QStringLiteral(
                                           "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

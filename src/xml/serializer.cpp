@@ -30,38 +30,19 @@ inline bool isXmlPrefix(const xmlChar *prefix)
     return prefix && xmlStrEqual(prefix, xc("xml"));
 }
 
-void escapeText(QByteArray &out, const xmlChar *s)
+// Text escapes & < >; attribute values also " and the three white-space characters that a reader would
+// otherwise normalise away.
+enum class Escape
 {
-    if (!s)
-        return;
-    const char *p = cc(s);
-    const char *run = p;
-    for (; *p; ++p) {
-        const char *rep = nullptr;
-        switch (*p) {
-        case '&':
-            rep = "&amp;";
-            break;
-        case '<':
-            rep = "&lt;";
-            break;
-        case '>':
-            rep = "&gt;";
-            break;
-        default:
-            continue;
-        }
-        out.append(run, p - run);
-        out.append(rep);
-        run = p + 1;
-    }
-    out.append(run, p - run);
-}
+    Text,
+    Attribute
+};
 
-void escapeAttribute(QByteArray &out, const char *p)
+void escapeInto(QByteArray &out, const char *p, Escape mode)
 {
     if (!p)
         return;
+    const bool attribute = mode == Escape::Attribute;
     const char *run = p;
     for (; *p; ++p) {
         const char *rep = nullptr;
@@ -76,20 +57,22 @@ void escapeAttribute(QByteArray &out, const char *p)
             rep = "&gt;";
             break;
         case '"':
-            rep = "&quot;";
+            rep = attribute ? "&quot;" : nullptr;
             break;
         case '\r':
-            rep = "&#13;";
+            rep = attribute ? "&#13;" : nullptr;
             break;
         case '\n':
-            rep = "&#10;";
+            rep = attribute ? "&#10;" : nullptr;
             break;
         case '\t':
-            rep = "&#09;";
+            rep = attribute ? "&#09;" : nullptr;
             break;
         default:
-            continue;
+            break;
         }
+        if (!rep)
+            continue;
         out.append(run, p - run);
         out.append(rep);
         run = p + 1;
@@ -176,10 +159,10 @@ public:
             m_out.append(attrName);
             m_out.append("=\"");
             if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
-                escapeAttribute(m_out, cc(a->children->content));
+                escapeInto(m_out, cc(a->children->content), Escape::Attribute);
             } else if (a->children) {
                 XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
-                escapeAttribute(m_out, cc(v.get()));
+                escapeInto(m_out, cc(v.get()), Escape::Attribute);
             }
             m_out.append('"');
         }
@@ -208,7 +191,7 @@ public:
             }
             m_out.append("?>");
         } else if (isTextNode(n)) {
-            escapeText(m_out, n->content);
+            escapeInto(m_out, cc(n->content), Escape::Text);
         }
         // Entity references are not written: they contribute no text and would make the file unreadable
         // without the DTD that declared them.
@@ -323,7 +306,7 @@ private:
     static void appendDecl(QByteArray &decls, const QByteArray &prefix, const QByteArray &href)
     {
         decls.append(prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + prefix + "=\"");
-        escapeAttribute(decls, href.constData());
+        escapeInto(decls, href.constData(), Escape::Attribute);
         decls.append('"');
     }
 

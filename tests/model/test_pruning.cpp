@@ -2,6 +2,7 @@
 // fixture and on small inline groups.
 #include "model/pruning.h"
 
+#include "provision_fixture.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
@@ -12,35 +13,9 @@ using namespace vorlex;
 
 namespace {
 
-xml::Document parse(const QByteArray &bytes)
-{
-    xml::ParseError error;
-    auto doc = xml::Document::parseMemory(bytes, QStringLiteral("inline"), &error);
-    if (!doc) {
-        qWarning("%s", qPrintable(error.toString()));
-        return {};
-    }
-    return std::move(*doc);
-}
-
-xml::Document emptyProvision()
-{
-    return parse(test::readAll(test::fixturePath(QStringLiteral("model/reorder/empty_provision.xml"))));
-}
-
-bool fill(xml::Element root, const QStringList &fills)
-{
-    for (const QString &f : fills) {
-        const qsizetype eq = f.indexOf(u'=');
-        const xml::Element e = xml::findByFieldPath(root, f.left(eq));
-        if (e.isNull()) {
-            qWarning("no element at %s", qPrintable(f.left(eq)));
-            return false;
-        }
-        xml::Element(e).setText(f.mid(eq + 1));
-    }
-    return true;
-}
+using test::emptyProvision;
+using test::fill;
+using test::parse;
 
 // Child tags of an element, with the text of each child that has one: "condition internalLink" or
 // "property(x) subject(y)".

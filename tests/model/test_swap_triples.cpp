@@ -1,6 +1,7 @@
 // Reordering marks and the reordered plain text, on real provision trees parsed from fixtures.
 #include "model/swap_triples.h"
 
+#include "provision_fixture.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
@@ -16,36 +17,9 @@ using model::swap_triples::upperCaseFirstCharacter;
 
 namespace {
 
-xml::Document parse(const QByteArray &bytes)
-{
-    xml::ParseError error;
-    auto doc = xml::Document::parseMemory(bytes, QStringLiteral("inline"), &error);
-    if (!doc) {
-        qWarning("%s", qPrintable(error.toString()));
-        return {};
-    }
-    return std::move(*doc);
-}
-
-xml::Document emptyProvision()
-{
-    return parse(test::readAll(test::fixturePath(QStringLiteral("model/reorder/empty_provision.xml"))));
-}
-
-// Each fill is "field path=text", applied to a fresh empty provision.
-bool fill(xml::Element root, const QStringList &fills)
-{
-    for (const QString &f : fills) {
-        const qsizetype eq = f.indexOf(u'=');
-        const xml::Element e = xml::findByFieldPath(root, f.left(eq));
-        if (e.isNull()) {
-            qWarning("no element at %s", qPrintable(f.left(eq)));
-            return false;
-        }
-        xml::Element(e).setText(f.mid(eq + 1));
-    }
-    return true;
-}
+using test::emptyProvision;
+using test::fill;
+using test::parse;
 
 QString textAt(xml::Element root, const QString &path)
 {

@@ -705,7 +705,7 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
                         elements.emplace_back(QByteArray(bytes.constData(), bytes.size()), element);
                 }
             }
-            list.emplace_back(row.text(0), termId, name, std::move(element), wordClass);
+            list.push_back(model::TermDataRow{row.text(0), termId, name, std::move(element), wordClass});
         });
     if (!ok)
         return std::nullopt;

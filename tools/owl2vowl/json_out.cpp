@@ -4,6 +4,17 @@
 
 namespace vorlex::owl2vowl::json {
 
+// Out of line: Value is incomplete where the structs are declared.
+bool Array::isEmpty() const
+{
+    return items.empty();
+}
+
+bool Object::isEmpty() const
+{
+    return members.empty();
+}
+
 void Array::append(Value value)
 {
     items.push_back(std::move(value));

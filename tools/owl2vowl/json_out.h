@@ -22,7 +22,7 @@ struct Array
     std::vector<Value> items;
 
     void append(Value value);
-    bool isEmpty() const { return items.empty(); }
+    bool isEmpty() const;
     static Array fromStringList(const QStringList &list);
 };
 
@@ -34,7 +34,7 @@ struct Object
     Object() = default;
     Object(std::initializer_list<std::pair<QString, Value>> init);
     void insert(const QString &key, Value value);
-    bool isEmpty() const { return members.empty(); }
+    bool isEmpty() const;
     // The array under key, created empty when the key is absent (or holds something else).
     Array &arrayAt(const QString &key);
 };

@@ -151,6 +151,11 @@ void rdfExport(benchmark::State &state)
         }
         size = QFileInfo(path("collection.rdf")).size();
     }
+    // VORLEX_BENCH_WRITE_RDF=path keeps a copy of the export (for timing the converter on its own).
+    if (const QByteArray keep = qgetenv("VORLEX_BENCH_WRITE_RDF"); !keep.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        QFile::copy(path("collection.rdf"), QString::fromLocal8Bit(keep));
+    }
     state.counters["rdfBytes"] = double(size);
     state.counters["tripleEntries"] = double(l.list.size());
 }

@@ -1,7 +1,10 @@
-// Converter speed on an export-shaped ontology of 2,000 provisions: the raw XML tokenizing floor, reading
+// Converter speed on an export-shaped ontology of 2,000 provisions: the raw XML parse floors (libxml2's SAX
+// parser with no handlers, which the converter reads with, and QXmlStreamReader's tokenizer), reading
 // RDF/XML into triples, and the whole conversion to indented VOWL JSON. Set VORLEX_BENCH_WRITE_RDF=path to
 // keep the generated document (for trying the viewer on a large graph).
 #include "vowl_builder.h"
+
+#include <libxml/parser.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -103,12 +106,30 @@ void BM_XmlTokenizeFloor(benchmark::State &state)
     state.counters["MB"] = double(input().size()) / 1e6;
 }
 
+void BM_LibxmlSaxFloor(benchmark::State &state)
+{
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    for (auto _ : state) {
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+        const QByteArray &data = input();
+        for (qsizetype at = 0; at < data.size(); at += 1 << 18)
+            xmlParseChunk(ctxt, data.constData() + at, int(std::min<qsizetype>(data.size() - at, 1 << 18)), 0);
+        xmlParseChunk(ctxt, nullptr, 0, 1);
+        if (!ctxt->wellFormed)
+            state.SkipWithError("not well-formed");
+        xmlFreeParserCtxt(ctxt);
+    }
+    state.counters["MB"] = double(input().size()) / 1e6;
+}
+
 void BM_ReadRdfXml(benchmark::State &state)
 {
     qsizetype triples = 0;
     for (auto _ : state) {
-        const auto result = vorlex::owl2vowl::readRdfXml(input());
-        triples = result.graph ? result.graph->triples().size() : -1;
+        const auto result = vorlex::owl2vowl::readRdfXmlCompact(input());
+        triples = result.graph ? qsizetype(result.graph->triples().size()) : -1;
         benchmark::DoNotOptimize(triples);
     }
     state.counters["triples"] = double(triples);
@@ -117,7 +138,7 @@ void BM_ReadRdfXml(benchmark::State &state)
 // The mapping and the JSON text, on a graph read once: what the conversion adds to reading.
 void BM_BuildVowlFromGraph(benchmark::State &state)
 {
-    const auto read = vorlex::owl2vowl::readRdfXml(input());
+    const auto read = vorlex::owl2vowl::readRdfXmlCompact(input());
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray vowl = vorlex::owl2vowl::buildVowlJson(*read.graph);
@@ -142,6 +163,7 @@ void BM_ConvertToVowlJson(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_XmlTokenizeFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibxmlSaxFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadRdfXml)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildVowlFromGraph)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertToVowlJson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -189,6 +189,55 @@ void writeValue(QByteArray &out, const Value &value, int level)
 
 } // namespace
 
+void appendIndented(QByteArray &out, const Value &value, int level)
+{
+    writeValue(out, value, level);
+}
+
+void appendUtf8String(QByteArray &out, const char *text, qsizetype size)
+{
+    out += '"';
+    const char *run = text;
+    const char *const end = text + size;
+    for (const char *p = text; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        out += '\\';
+        switch (c) {
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case 0x8:
+            out += 'b';
+            break;
+        case 0xc:
+            out += 'f';
+            break;
+        case 0xa:
+            out += 'n';
+            break;
+        case 0xd:
+            out += 'r';
+            break;
+        case 0x9:
+            out += 't';
+            break;
+        default:
+            out += "u00";
+            out += hexDigit(c >> 4);
+            out += hexDigit(c & 0xf);
+        }
+    }
+    out.append(run, end - run);
+    out += '"';
+}
+
 QByteArray toIndentedJson(const Object &root)
 {
     QByteArray out;

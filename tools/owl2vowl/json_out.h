@@ -53,5 +53,10 @@ struct Value
 
 // The whole document with a trailing newline, as QJsonDocument writes an indented object.
 QByteArray toIndentedJson(const Object &root);
+// Appends one value as it stands at the given nesting level of an indented document (no trailing newline).
+void appendIndented(QByteArray &out, const Value &value, int level);
+// Appends a JSON string with the escapes of the indented writer, from UTF-8 text (valid UTF-8 is copied as it
+// is; the writer's escapes apply to the ASCII range only).
+void appendUtf8String(QByteArray &out, const char *text, qsizetype size);
 
 } // namespace vorlex::owl2vowl::json

@@ -46,19 +46,28 @@ int main(int argc, char *argv[])
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(input, in.errorString()));
-    const QByteArray rdf = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("cannot read %1: %2").arg(input, in.errorString()));
-    in.close();
+    // The file is mapped rather than copied into memory; a file that cannot be mapped is read.
+    QByteArray rdf;
+    const qint64 size = in.size();
+    if (uchar *mapped = size > 0 ? in.map(0, size) : nullptr) {
+        rdf = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+    } else {
+        rdf = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("cannot read %1: %2").arg(input, in.errorString()));
+    }
 
-    QString error;
-    const std::optional<QByteArray> json = vorlex::owl2vowl::convertRdfXmlToVowl(rdf, &error);
-    if (!json)
-        return fail(QStringLiteral("%1 is not well-formed RDF/XML: %2").arg(input, error));
+    const vorlex::owl2vowl::CompactReadResult read = vorlex::owl2vowl::readRdfXmlCompact(rdf);
+    if (!read.graph)
+        return fail(QStringLiteral("%1 is not well-formed RDF/XML: %2").arg(input, read.error));
 
     // QSaveFile leaves no partial file behind when writing fails.
     QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*json) != json->size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, out.errorString()));
+    const bool written = vorlex::owl2vowl::writeVowlJson(
+        *read.graph, [&out](const QByteArray &piece) { return out.write(piece) == piece.size(); });
+    if (!written || !out.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(output, out.errorString()));
     return 0;
 }

@@ -126,45 +126,61 @@ bool RDFExport::readIdTable(QString *error)
     m_chunkSizes.clear();
     m_rowByLogId.clear();
     m_rowByItemId.clear();
+    if (!m_database) {
+        if (error)
+            *error = dbFailure(m_database, QStringLiteral("linked items"));
+        return false;
+    }
     const QStringList ids = linkedLogIds();
-    struct Join
-    {
-        const char *table;
-        const char *nameColumn;
-        const char *wordClassColumn;
-    };
-    // The three kinds of linked item; for values, ranges and references the element text is the name and
-    // the word class is fixed.
-    static constexpr Join joins[] = {
-        {"Terms", "Terms.PREFERRED_NAME", "Terms.WORDCLASS"},
-        {"Values_Ranges", "Log.COMPLETE_ELEMENT", "'value_range'"},
-        {"Ref", "Log.COMPLETE_ELEMENT", "'reference'"},
-    };
-    for (const QStringList &chunk : chunkIds(ids, terminology::TermDatabase::maxIdsPerStatement)) {
+    constexpr int chunkSize = terminology::TermDatabase::maxIdsPerStatement;
+    // One statement finds each log row once and looks its item up in the three item tables beside it (three
+    // statements, one per table, read every log row three times). Every chunk binds all the placeholders
+    // (unused ones NULL, which IN never matches), so one prepared statement serves the whole export.
+    static const QString sql = [] {
+        QString text = QStringLiteral("SELECT Log.UUID, Log.COMPLETE_ELEMENT, Terms.UUID, Terms.PREFERRED_NAME, "
+                                      "Terms.WORDCLASS, Values_Ranges.UUID, Ref.UUID FROM Log "
+                                      "LEFT JOIN Terms ON Log.ITEM_UUID = Terms.UUID "
+                                      "LEFT JOIN Values_Ranges ON Log.ITEM_UUID = Values_Ranges.UUID "
+                                      "LEFT JOIN Ref ON Log.ITEM_UUID = Ref.UUID WHERE Log.UUID IN (?");
+        for (int i = 1; i < chunkSize; ++i)
+            text += QLatin1String(",?");
+        text += QLatin1String(") ORDER BY Log.UUID");
+        return text;
+    }();
+    // Per chunk the rows keep the order of one join per kind: the terms, then values and ranges, then
+    // references, each in the order of their log IDs; for values, ranges and references the element text is
+    // the name and the word class is fixed.
+    std::vector<IdTableRow> terms, valuesRanges, references;
+    QVariantList params;
+    params.reserve(chunkSize);
+    for (const QStringList &chunk : chunkIds(ids, chunkSize)) {
         m_chunkSizes.push_back(int(chunk.size()));
-        QString placeholders;
-        placeholders.reserve(chunk.size() * 2);
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        const QVariantList params(chunk.cbegin(), chunk.cend());
-        for (const Join &join : joins) {
-            const QString table = QLatin1String(join.table);
-            const QString sql = u"SELECT Log.UUID, "_s + table + u".UUID, "_s + QLatin1String(join.nameColumn) +
-                                u", Log.COMPLETE_ELEMENT, "_s + QLatin1String(join.wordClassColumn) +
-                                u" FROM Log INNER JOIN "_s + table + u" ON Log.ITEM_UUID = "_s + table +
-                                u".UUID WHERE Log.UUID IN ("_s + placeholders + u')';
-            const auto keep = chunk.size() == terminology::TermDatabase::maxIdsPerStatement
-                                  ? terminology::SqliteConnection::Keep::Prepared
-                                  : terminology::SqliteConnection::Keep::Once;
-            const auto rows = runQuery(m_database, sql, params, keep);
-            if (!rows) {
-                if (error)
-                    *error = dbFailure(m_database, QStringLiteral("linked items of table %1").arg(table));
-                return false;
-            }
-            for (const auto &row : *rows) {
-                IdTableRow r{toText(row.value(0)), toText(row.value(1)), toText(row.value(2)), toText(row.value(3)),
-                             toText(row.value(4))};
+        params.clear();
+        for (const QString &id : chunk)
+            params.append(id);
+        while (params.size() < chunkSize)
+            params.append(QVariant());
+        terms.clear();
+        valuesRanges.clear();
+        references.clear();
+        const bool ok =
+            m_database->connection().forEachRow(sql, params, [&](const terminology::SqliteConnection::RowReader &row) {
+                const QString logId = row.text(0);
+                const QString element = row.text(1);
+                if (!row.isNull(2))
+                    terms.push_back({logId, row.text(2), row.text(3), element, row.text(4)});
+                if (!row.isNull(5))
+                    valuesRanges.push_back({logId, row.text(5), element, element, QStringLiteral("value_range")});
+                if (!row.isNull(6))
+                    references.push_back({logId, row.text(6), element, element, QStringLiteral("reference")});
+            });
+        if (!ok) {
+            if (error)
+                *error = dbFailure(m_database, QStringLiteral("linked items"));
+            return false;
+        }
+        for (std::vector<IdTableRow> *kind : {&terms, &valuesRanges, &references}) {
+            for (IdTableRow &r : *kind) {
                 const qsizetype index = qsizetype(m_idTable.size());
                 if (!m_rowByLogId.contains(r.logId))
                     m_rowByLogId.insert(r.logId, index);

@@ -119,6 +119,79 @@ private slots:
         QCOMPARE(ontology::chunkIds({}, 999).size(), size_t(0));
     }
 
+    // The ID table holds, chunk by chunk, what one join per kind of item (terms, values and ranges,
+    // references) returns for the chunk's log IDs: log IDs out of order, repeated within and across chunks,
+    // one item that is a term and a reference, log rows without an item and IDs without a log row.
+    void idTableAsPerKindJoins()
+    {
+        TermDbFixture db;
+        QVERIFY(db.isValid());
+        QByteArray xmlText = "<provisionCollection><provisionContainer><provision GUID=\"g\"><systems>";
+        QStringList logIds;
+        {
+            terminology::SqliteConnection &c = db.db->connection();
+            terminology::SqliteConnection::Transaction tx(c);
+            QVERIFY(c.execute(u"INSERT INTO Terms VALUES ('shared', 'shared term', 'noun')"_s));
+            QVERIFY(c.execute(u"INSERT INTO Ref (UUID, REF_TYPE) VALUES ('shared', 'ISO 1')"_s));
+            for (int i = 0; i < 1500; ++i) {
+                // Scrambled so that document order and log ID order differ.
+                const QString n = QString::number((i * 7919) % 1500).rightJustified(4, u'0');
+                const int kind = i % 5;
+                const QString item = kind == 4 ? u"shared"_s : u"item"_s + n;
+                if (kind == 0 || kind == 1)
+                    QVERIFY(c.execute(u"INSERT INTO Terms VALUES (?, ?, 'noun')"_s,
+                                      QVariantList{item, QString(u"name" + n)}));
+                else if (kind == 2)
+                    QVERIFY(
+                        c.execute(u"INSERT INTO Values_Ranges (UUID, UNIT) VALUES (?, ?)"_s, QVariantList{item, n}));
+                else if (kind == 3 && i % 2)
+                    QVERIFY(c.execute(u"INSERT INTO Ref (UUID, REF_TYPE) VALUES (?, ?)"_s, QVariantList{item, n}));
+                QVERIFY(c.execute(u"INSERT INTO Log VALUES (?, 1, ?, 'Terms', '', ?, 'add', '', '', '')"_s,
+                                  QVariantList{QString(u"log" + n), item, QString(u"text " + n)}));
+                logIds << u"log"_s + n;
+                if (i % 3 == 0)
+                    logIds << u"log"_s + n; // repeated in the same chunk
+            }
+            QVERIFY(tx.commit());
+        }
+        logIds << u"missing"_s << logIds.mid(0, 300); // repeated in the next chunk
+        for (const QString &id : logIds)
+            xmlText += "<system><subject><subject termID=\"" + id.toLatin1() + "\">w</subject></subject></system>";
+        xmlText += "</systems></provision></provisionContainer></provisionCollection>";
+        auto doc = xml::Document::parseMemory(xmlText, u"kinds"_s);
+        QVERIFY(doc);
+        RDFExport exporter(doc->root(), u"kinds.xml"_s, {}, db.db.get());
+        QString error;
+        QVERIFY2(exporter.readIdTable(&error), qPrintable(error));
+        QCOMPARE(exporter.linkedLogIds(), logIds);
+
+        std::vector<ontology::IdTableRow> expected;
+        const char *const joins[][3] = {{"Terms", "Terms.PREFERRED_NAME", "Terms.WORDCLASS"},
+                                        {"Values_Ranges", "Log.COMPLETE_ELEMENT", "'value_range'"},
+                                        {"Ref", "Log.COMPLETE_ELEMENT", "'reference'"}};
+        for (const QStringList &chunk : ontology::chunkIds(logIds, 999)) {
+            QString placeholders = u"?"_s;
+            for (qsizetype i = 1; i < chunk.size(); ++i)
+                placeholders += u",?"_s;
+            for (const auto &join : joins) {
+                const QString table = QLatin1String(join[0]);
+                const auto rows = db.db->connection().query(
+                    u"SELECT Log.UUID, "_s + table + u".UUID, "_s + QLatin1String(join[1]) +
+                        u", Log.COMPLETE_ELEMENT, "_s + QLatin1String(join[2]) + u" FROM Log INNER JOIN "_s + table +
+                        u" ON Log.ITEM_UUID = "_s + table + u".UUID WHERE Log.UUID IN ("_s + placeholders + u')',
+                    QVariantList(chunk.cbegin(), chunk.cend()), terminology::SqliteConnection::Keep::Once);
+                QVERIFY(rows);
+                for (const auto &r : *rows)
+                    expected.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                        r.value(3).toString(), r.value(4).toString()});
+            }
+        }
+        QCOMPARE(exporter.idTableChunkSizes().size(), size_t(3));
+        QCOMPARE(exporter.idTable().size(), expected.size());
+        QVERIFY(exporter.idTable() == expected);
+        QCOMPARE(exporter.resolve(u"missing"_s), u"missing"_s);
+    }
+
     void logicalOperator_data()
     {
         QTest::addColumn<int>("language");

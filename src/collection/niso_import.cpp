@@ -14,9 +14,8 @@ namespace vorlex::collection {
 
 namespace {
 
-xml::OwnedElement metadataForRecord(xml::OwnedElement metadata, xml::Element record, const QDateTime &now)
+void fillMetadata(xml::Element meta, xml::Element record, const QDateTime &now)
 {
-    xml::Element meta = metadata.get();
     sources::attachRecordToMetadata(meta, record);
     const sources::RecordMetadataFields fields = sources::metadataFieldsFromRecord(record);
     meta.setAttribute(u"lastChangeDate"_s, sources::isoDateTimeWithMicroseconds(now));
@@ -25,7 +24,6 @@ xml::OwnedElement metadataForRecord(xml::OwnedElement metadata, xml::Element rec
     meta.setAttribute(u"chapter"_s, fields.chapter);
     meta.setAttribute(u"paragraph"_s, fields.paragraph);
     meta.setAttribute(u"sentence"_s, fields.sentence);
-    return metadata;
 }
 
 void setHashes(xml::Element container)
@@ -44,7 +42,9 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
     // the end), so passing it through updateMetaDataElement would only copy it once more.
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    c.append(metadataForRecord(createMetaDataElement(), record, now));
+    xml::OwnedElement metadata = createMetaDataElement();
+    fillMetadata(metadata.get(), record, now);
+    c.append(std::move(metadata));
     xml::OwnedElement provision = model::createEmptyProvision();
     provision.get().setAttribute(u"GUID"_s, guid);
     c.append(std::move(provision));
@@ -53,8 +53,14 @@ xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateT
 }
 
 NisoContainerBuilder::NisoContainerBuilder()
-    : m_emptyProvision(model::createEmptyProvision()), m_emptyMetadata(createMetaDataElement())
+    : m_emptyProvision(model::createEmptyProvision()), m_recordlessMetadata(createMetaDataElement())
 {
+    // The record's two children are replaced for every record anyway.
+    xml::Element meta = m_recordlessMetadata.get();
+    for (const char *tag : {"originalElement", "unstructuredElement"})
+        for (xml::Element child = meta.firstChild(QLatin1String(tag)); child;
+             child = meta.firstChild(QLatin1String(tag)))
+            meta.remove(child);
     const QString probeGuid = u"0123456789abcdef0123456789abcdef"_s;
     xml::OwnedElement full = m_emptyProvision.get().copy();
     full.get().setAttribute(u"GUID"_s, probeGuid);
@@ -68,22 +74,31 @@ NisoContainerBuilder::NisoContainerBuilder()
 xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTime &now, const QString &guid) const
 {
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
-    xml::Element c = container.get();
-    c.append(metadataForRecord(m_emptyMetadata.get().copy(), record, now));
+    fill(container.get(), record, now, guid);
+    return container;
+}
+
+xml::Element NisoContainerBuilder::appendTo(xml::Element parent, xml::Element record, const QDateTime &now,
+                                            const QString &guid) const
+{
+    xml::Element container = parent.appendNew(u"provisionContainer"_s);
+    fill(container, record, now, guid);
+    return container;
+}
+
+void NisoContainerBuilder::fill(xml::Element c, xml::Element record, const QDateTime &now, const QString &guid) const
+{
+    fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, now);
     if (!m_bareIsEquivalent) {
-        xml::OwnedElement provision = m_emptyProvision.get().copy();
-        provision.get().setAttribute(u"GUID"_s, guid);
-        c.append(std::move(provision));
+        c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
         setHashes(c);
-        return container;
+        return;
     }
     xml::Element bare = c.appendNew(u"provision"_s);
     bare.setAttribute(u"GUID"_s, guid);
     setHashes(c);
-    xml::OwnedElement provision = m_emptyProvision.get().copy();
-    provision.get().setAttribute(u"GUID"_s, guid);
-    c.replace(bare, std::move(provision));
-    return container;
+    c.remove(bare);
+    c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
 }
 
 NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::Element records,
@@ -101,6 +116,8 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
                            : read.message;
         return result;
     }
+    // Thousands of containers with the same few dozen names and values: stored once each.
+    read.collection.useNameDictionary();
     xml::Element root = read.collection.root();
     int added = 0;
     const NisoContainerBuilder builder;
@@ -109,7 +126,7 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
             const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
             const QString guid =
                 options.newGuid ? options.newGuid() : QUuid::createUuid().toString(QUuid::Id128).toLower();
-            root.append(builder.make(record, now, guid));
+            builder.appendTo(root, record, now, guid);
             ++added;
         }
     }

@@ -47,10 +47,16 @@ class NisoContainerBuilder
 public:
     NisoContainerBuilder();
     xml::OwnedElement make(xml::Element record, const QDateTime &now, const QString &guid) const;
+    // The same container, built in place as the last child of parent (in parent's document).
+    xml::Element appendTo(xml::Element parent, xml::Element record, const QDateTime &now, const QString &guid) const;
 
 private:
+    void fill(xml::Element container, xml::Element record, const QDateTime &now, const QString &guid) const;
+
     xml::OwnedElement m_emptyProvision;
-    xml::OwnedElement m_emptyMetadata; // copied per record: cheaper than building it from the lists each time
+    // Copied per record (cheaper than building it from the lists each time), without the two children that
+    // attachRecordToMetadata puts in.
+    xml::OwnedElement m_recordlessMetadata;
     bool m_bareIsEquivalent = false;
 };
 

@@ -455,24 +455,32 @@ QString postProcessNisoText(const QString &text)
     out = out.trimmed();
     // 2. One white-space character directly before ")" goes.
     if (out.contains(u')')) {
-        QString next;
-        next.reserve(out.size());
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            if (isWhitespace(out.at(i)) && i + 1 < out.size() && out.at(i + 1) == u')')
+        const qsizetype m = out.size();
+        const QChar *src = out.constData();
+        QString next(m, Qt::Uninitialized);
+        QChar *dst = next.data();
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < m; ++i) {
+            if (isWhitespace(src[i]) && i + 1 < m && src[i + 1] == u')')
                 continue;
-            next.append(out.at(i));
+            dst[k++] = src[i];
         }
+        next.truncate(k);
         out = next.trimmed();
     }
     // 3. One white-space character directly after "(" goes.
     if (out.contains(u'(')) {
-        QString next;
-        next.reserve(out.size());
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            next.append(out.at(i));
-            if (out.at(i) == u'(' && i + 1 < out.size() && isWhitespace(out.at(i + 1)))
+        const qsizetype m = out.size();
+        const QChar *src = out.constData();
+        QString next(m, Qt::Uninitialized);
+        QChar *dst = next.data();
+        qsizetype k = 0;
+        for (qsizetype i = 0; i < m; ++i) {
+            dst[k++] = src[i];
+            if (src[i] == u'(' && i + 1 < m && isWhitespace(src[i + 1]))
                 ++i;
         }
+        next.truncate(k);
         out = next.trimmed();
     }
     // 4. Soft hyphens go; 5. non-breaking hyphens become "-".
@@ -789,6 +797,7 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
     });
 
     xml::Document doc = xml::Document::withRoot(u"originalElementsCollection"_s);
+    doc.useNameDictionary();
     xml::Element root = doc.root();
     RecordClock clock(options);
 
@@ -841,7 +850,7 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
         const bool sameSet = previous && r.setIndex >= 0 && r.setIndex == previous->setIndex;
         xml::Element e;
         if (sameSet) {
-            e = root.append(previousElement.copy());
+            e = root.appendCopy(previousElement);
             if (stamp != previousStamp)
                 e.setAttribute(u"dateCreated"_s, stamp);
             e.setAttribute(u"sentenceNr"_s, r.sentenceNr);
@@ -850,7 +859,7 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
             if (r.externalRef != previous->externalRef)
                 e.setAttribute(u"externalRef"_s, r.externalRef);
         } else {
-            e = root.append(templateRecord.get().copy());
+            e = root.appendCopy(templateRecord.get());
             e.setAttribute(u"dateCreated"_s, stamp);
             setIfNotEmpty(e, u"elementXPath"_s, r.elementXPath);
             setIfNotEmpty(e, u"type"_s, r.type);
@@ -867,7 +876,7 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
             setIfNotEmpty(e, u"externalRef"_s, r.externalRef);
         }
         if (r.tableWrap)
-            e.append(r.tableWrap.copy());
+            e.appendCopy(r.tableWrap);
         else
             e.setText(r.text);
         previous = &r;

@@ -134,7 +134,7 @@ void attachRecordToMetadata(xml::Element metadata, xml::Element record)
         for (xml::Element child = metadata.firstChild(tag); child; child = metadata.firstChild(tag))
             metadata.remove(child);
     }
-    metadata.append(record.copy());
+    metadata.appendCopy(record);
     xml::Element unstructured = metadata.appendNew(u"unstructuredElement"_s);
     unstructured.setText(getTextFromNisoOriginalElement(record));
 }

@@ -100,6 +100,16 @@ Element Document::root() const
     return m_doc ? Element(xmlDocGetRootElement(m_doc)) : Element();
 }
 
+void Document::useNameDictionary()
+{
+    ensureInitialised();
+    if (!m_doc)
+        m_doc = xmlNewDoc(xc("1.0"));
+    // xmlFreeDoc frees the dictionary with the document.
+    if (!m_doc->dict)
+        m_doc->dict = xmlDictCreate();
+}
+
 Document Document::clone() const
 {
     if (!m_doc)

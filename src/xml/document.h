@@ -67,8 +67,13 @@ public:
     Element root() const;
     // Replaces the root element (the old one is freed).
     void setRoot(OwnedElement root);
-    // Deep copy of the whole document.
+    // Deep copy of the whole document (without a name dictionary).
     Document clone() const;
+
+    // Gives the document a string dictionary of its own: the names (and short attribute values) of nodes made
+    // in it from now on are stored once instead of once per node. Meant for documents built in bulk; a subtree
+    // taken out of the document owns its strings again. No effect on the bytes written.
+    void useNameDictionary();
 
     _xmlDoc *raw() const { return m_doc; }
 

@@ -2,6 +2,8 @@
 
 #include "xml/libxml_support.h"
 
+#include <libxml/dict.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -196,6 +198,158 @@ void makeNamespacesSelfContained(xmlNode *root)
     }
 }
 
+// Attribute values up to this length go into the dictionary of a document that has one: the short values of a
+// bulk built document repeat ("0", "", "false"), longer ones (dates, identifiers) are mostly unique.
+constexpr int kInternedValueLength = 8;
+
+xmlChar *ownedOrInterned(xmlDict *dict, const xmlChar *s, int len)
+{
+    if (!s)
+        return nullptr;
+    if (dict && len <= kInternedValueLength)
+        return const_cast<xmlChar *>(xmlDictLookup(dict, s, len));
+    return xmlStrndup(s, len);
+}
+
+bool isDictString(xmlDict *dict, const xmlChar *s)
+{
+    return s && xmlDictOwns(dict, s) == 1;
+}
+
+// A detached subtree is freed without a document, so it must own every string it points to: those of the
+// document's dictionary are copied out when the subtree leaves it.
+void ownDictionaryStrings(xmlNode *root, xmlDict *dict)
+{
+    auto own = [dict](const xmlChar *&s) {
+        if (isDictString(dict, s))
+            s = xmlStrdup(s);
+    };
+    for (xmlNode *n = root; n;) {
+        if (isElementNode(n)) {
+            own(n->name);
+            for (xmlAttr *a = n->properties; a; a = a->next) {
+                own(a->name);
+                for (xmlNode *t = a->children; t; t = t->next)
+                    if (t->content != reinterpret_cast<xmlChar *>(&t->properties)) {
+                        const xmlChar *c = t->content;
+                        own(c);
+                        t->content = const_cast<xmlChar *>(c);
+                    }
+            }
+        } else if (n->type == XML_PI_NODE) {
+            own(n->name);
+        }
+        if (n->type != XML_ELEMENT_NODE && n->type != XML_ENTITY_REF_NODE && n->content &&
+            n->content != reinterpret_cast<xmlChar *>(&n->properties)) {
+            const xmlChar *c = n->content;
+            own(c);
+            n->content = const_cast<xmlChar *>(c);
+        }
+        if (n->children && isElementNode(n)) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != root && !n->next)
+            n = n->parent;
+        if (!n || n == root)
+            break;
+        n = n->next;
+    }
+}
+
+// True when a subtree holds only elements, text and comments, no namespace, no attribute other than plain
+// text, and no ID registration: then copyPlain gives what xmlDocCopyNode gives.
+bool copiesPlainly(const xmlNode *root)
+{
+    if (root->doc && root->doc->ids)
+        return false;
+    for (const xmlNode *n = root; n;) {
+        if (isElementNode(n)) {
+            if (n->ns || n->nsDef)
+                return false;
+            for (const xmlAttr *a = n->properties; a; a = a->next) {
+                if (a->ns || a->atype == XML_ATTRIBUTE_ID)
+                    return false;
+                if (a->children && (a->children->next || a->children->type != XML_TEXT_NODE))
+                    return false;
+            }
+        } else if (n->type != XML_TEXT_NODE && n->type != XML_COMMENT_NODE) {
+            return false;
+        }
+        if (n->children && isElementNode(n)) {
+            n = n->children;
+            continue;
+        }
+        while (n && n != root && !n->next)
+            n = n->parent;
+        if (!n || n == root)
+            break;
+        n = n->next;
+    }
+    return true;
+}
+
+xmlNode *copyTextNode(const xmlNode *src, xmlDoc *doc)
+{
+    xmlNode *t = xmlNewDocText(doc, nullptr);
+    if (!t)
+        return nullptr;
+    if (src->name == xmlStringTextNoenc)
+        t->name = xmlStringTextNoenc;
+    if (src->content)
+        t->content = xmlStrdup(src->content);
+    return t;
+}
+
+// Copy of a subtree accepted by copiesPlainly, made in doc (names from its dictionary, if any).
+xmlNode *copyPlain(const xmlNode *src, xmlDoc *doc)
+{
+    xmlDict *dict = doc ? doc->dict : nullptr;
+    xmlNode *e = xmlNewDocNode(doc, nullptr, src->name, nullptr);
+    if (!e)
+        return nullptr;
+    e->line = src->line;
+    xmlAttr *lastAttr = nullptr;
+    for (const xmlAttr *a = src->properties; a; a = a->next) {
+        xmlAttr *p = xmlNewDocProp(doc, a->name, nullptr);
+        if (!p)
+            break;
+        p->parent = e;
+        if (lastAttr) {
+            lastAttr->next = p;
+            p->prev = lastAttr;
+        } else {
+            e->properties = p;
+        }
+        lastAttr = p;
+        if (const xmlNode *v = a->children) {
+            xmlNode *t = xmlNewDocText(doc, nullptr);
+            if (!t)
+                continue;
+            if (v->name == xmlStringTextNoenc)
+                t->name = xmlStringTextNoenc;
+            if (v->content)
+                t->content = ownedOrInterned(dict, v->content, xmlStrlen(v->content));
+            t->parent = reinterpret_cast<xmlNode *>(p);
+            p->children = p->last = t;
+        }
+    }
+    for (const xmlNode *c = src->children; c; c = c->next) {
+        xmlNode *copy = nullptr;
+        if (isElementNode(c))
+            copy = copyPlain(c, doc);
+        else if (c->type == XML_TEXT_NODE)
+            copy = copyTextNode(c, doc);
+        else if (c->type == XML_COMMENT_NODE)
+            copy = xmlNewDocComment(doc, c->content);
+        if (copy) {
+            copy->doc = doc;
+            linkLast(e, copy);
+        }
+    }
+    return e;
+}
+
 // The tail chain of a detached element: its text nodes linked as next siblings without parent.
 std::vector<xmlNode *> takeTailChain(xmlNode *n)
 {
@@ -350,6 +504,18 @@ void Element::setAttribute(const QString &name, const QString &value)
         return;
     const QByteArray v = toXmlUtf8(value);
     if (xmlAttr *a = findAttr(m_node, name)) {
+        xmlNode *t = a->children;
+        if (t && !t->next && t->type == XML_TEXT_NODE && a->atype != XML_ATTRIBUTE_ID &&
+            t->content != reinterpret_cast<xmlChar *>(&t->properties)) {
+            // The usual case: one text node holds the value, which is replaced where it lies.
+            xmlDict *dict = m_node->doc ? m_node->doc->dict : nullptr;
+            xmlChar *old = t->content;
+            t->content = ownedOrInterned(dict, xc(v), static_cast<int>(v.size()));
+            t->name = xmlStringText;
+            if (old && !(dict && isDictString(dict, old)))
+                xmlFree(old);
+            return;
+        }
         xmlSetNsProp(m_node, a->ns, a->name, xc(v));
         return;
     }
@@ -367,6 +533,10 @@ QList<std::pair<QString, QString>> Element::attributes() const
     QList<std::pair<QString, QString>> out;
     if (!m_node)
         return out;
+    qsizetype count = 0;
+    for (const xmlAttr *a = m_node->properties; a; a = a->next)
+        ++count;
+    out.reserve(count);
     for (const xmlAttr *a = m_node->properties; a; a = a->next)
         out.append({qualifiedName(a->ns ? a->ns->prefix : nullptr, a->name), attrValue(a)});
     return out;
@@ -655,6 +825,11 @@ OwnedElement Element::take(Element child)
     for (xmlNode *t : tail)
         xmlUnlinkNode(t);
     xmlUnlinkNode(c);
+    if (c->doc && c->doc->dict) {
+        ownDictionaryStrings(c, c->doc->dict);
+        for (xmlNode *t : tail)
+            ownDictionaryStrings(t, c->doc->dict);
+    }
     makeNamespacesSelfContained(c);
     setChainDoc(c, tail, nullptr);
     xmlNode *after = c;
@@ -668,7 +843,20 @@ OwnedElement Element::take(Element child)
 
 void Element::remove(Element child)
 {
-    OwnedElement gone = take(child);
+    xmlNode *c = child.raw();
+    if (!m_node || !c || c->parent != m_node)
+        return;
+    // Freed while still in the document, which knows which strings are its dictionary's.
+    for (xmlNode *t = c->next; t && !isElementNode(t);) {
+        xmlNode *next = t->next;
+        if (isTextNode(t)) {
+            xmlUnlinkNode(t);
+            xmlFreeNode(t);
+        }
+        t = next;
+    }
+    xmlUnlinkNode(c);
+    xmlFreeNode(c);
 }
 
 OwnedElement Element::replace(Element child, OwnedElement replacement)
@@ -686,6 +874,19 @@ OwnedElement Element::copy() const
         return OwnedElement();
     // Copying into no document makes every namespace the copy uses declared inside the copy.
     return OwnedElement(xmlDocCopyNode(m_node, nullptr, 1));
+}
+
+Element Element::appendCopy(Element source)
+{
+    if (!m_node || !source)
+        return Element();
+    if (!copiesPlainly(source.raw()))
+        return append(source.copy());
+    xmlNode *n = copyPlain(source.raw(), m_node->doc);
+    if (!n)
+        return Element();
+    linkLast(m_node, n);
+    return Element(n);
 }
 
 QString Element::nodePath() const

@@ -97,6 +97,9 @@ public:
 
     // Deep copy (attributes, text, children, namespaces), detached; its tail is not copied.
     OwnedElement copy() const;
+    // append(source.copy()) without the detour through a detached copy: the copy is made in this element's
+    // document (using its name dictionary, if any). Same result, same bytes.
+    Element appendCopy(Element source);
 
     // libxml2's node path of this element in its document (xmlGetNodePath).
     QString nodePath() const;

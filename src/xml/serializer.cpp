@@ -128,7 +128,8 @@ class Writer
 public:
     explicit Writer(QByteArray &out) : m_out(out) {}
 
-    // Start tag with namespace declarations and attributes; returns the qualified name for the end tag.
+    // Start tag with namespace declarations and attributes; returns the qualified name for the end tag, or
+    // nothing when that is the element's own name.
     QByteArray startTag(const xmlNode *n)
     {
         const size_t mark = m_scope.mark();
@@ -147,16 +148,26 @@ public:
             m_scope.bind(prefix, href);
             appendDecl(decls, prefix, href);
         }
-        const QByteArray name = qualified(n->ns, n->name, mark, decls, true);
+        // An element without namespace outside any default one, the usual case, is written by its own name.
+        const bool plainName = !n->ns && !hasDefaultBinding();
+        const QByteArray name = plainName ? QByteArray() : qualified(n->ns, n->name, mark, decls, true);
         m_out.append('<');
-        m_out.append(name);
+        if (plainName)
+            m_out.append(cc(n->name));
+        else
+            m_out.append(name);
         m_out.append(decls);
         for (const xmlAttr *a = n->properties; a; a = a->next) {
-            QByteArray attrDecls;
-            const QByteArray attrName = qualified(a->ns, a->name, mark, attrDecls, false);
-            m_out.append(attrDecls);
-            m_out.append(' ');
-            m_out.append(attrName);
+            if (a->ns) {
+                QByteArray attrDecls;
+                const QByteArray attrName = qualified(a->ns, a->name, mark, attrDecls, false);
+                m_out.append(attrDecls);
+                m_out.append(' ');
+                m_out.append(attrName);
+            } else {
+                m_out.append(' ');
+                m_out.append(cc(a->name));
+            }
             m_out.append("=\"");
             if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
                 escapeInto(m_out, cc(a->children->content), Escape::Attribute);
@@ -167,7 +178,23 @@ public:
             m_out.append('"');
         }
         m_marks.push_back(mark);
-        return name;
+        return name; // empty for a plain name: see appendEndTag
+    }
+
+    void appendEndTag(const xmlNode *n, const QByteArray &name)
+    {
+        m_out.append("</");
+        if (name.isEmpty())
+            m_out.append(cc(n->name));
+        else
+            m_out.append(name);
+        m_out.append('>');
+    }
+
+    bool hasDefaultBinding() const
+    {
+        const QByteArray *def = m_scope.lookup(QByteArray());
+        return def && !def->isEmpty();
     }
 
     void endScope()
@@ -211,9 +238,7 @@ public:
                 else
                     writeOther(c);
             }
-            m_out.append("</");
-            m_out.append(name);
-            m_out.append('>');
+            appendEndTag(n, name);
         }
         endScope();
     }
@@ -239,9 +264,7 @@ public:
             }
         }
         indent(level);
-        m_out.append("</");
-        m_out.append(name);
-        m_out.append('>');
+        appendEndTag(n, name);
         endScope();
     }
 

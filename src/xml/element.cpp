@@ -402,10 +402,47 @@ bool attrNameMatches(const xmlAttr *a, const QByteArray &name)
     return false;
 }
 
+// s equals the n characters at p, all of them in 1..0x7F (so no terminator is read past).
+bool equalsAscii(const xmlChar *s, const char16_t *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (s[i] != p[i])
+            return false;
+    return s[n] == 0;
+}
+
+bool isPlainAscii(const char16_t *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] == 0 || p[i] >= 0x80)
+            return false;
+    return true;
+}
+
 xmlAttr *findAttr(const xmlNode *node, const QString &name)
 {
     if (!node || !isElementNode(node))
         return nullptr;
+    const char16_t *p = reinterpret_cast<const char16_t *>(name.utf16());
+    const qsizetype n = name.size();
+    if (isPlainAscii(p, n)) {
+        // The usual ASCII name, compared without converting it.
+        for (xmlAttr *a = node->properties; a; a = a->next) {
+            if (equalsAscii(a->name, p, n))
+                return a;
+            if (a->ns && a->ns->prefix) {
+                const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
+                if (n > plen && p[plen] == u':') {
+                    bool prefixEqual = true;
+                    for (qsizetype i = 0; i < plen && prefixEqual; ++i)
+                        prefixEqual = a->ns->prefix[i] == p[i];
+                    if (prefixEqual && equalsAscii(a->name, p + plen + 1, n - plen - 1))
+                        return a;
+                }
+            }
+        }
+        return nullptr;
+    }
     const QByteArray key = name.toUtf8();
     for (xmlAttr *a = node->properties; a; a = a->next)
         if (attrNameMatches(a, key))

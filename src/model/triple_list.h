@@ -10,6 +10,8 @@
 #include "xml/document.h"
 #include "xml/element.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,16 +35,32 @@ struct TripleListEntry
 using TripleList = std::vector<TripleListEntry>;
 
 // The resolved ID of every log ID of a term data list, looked up in constant time: the first row with the
-// log ID decides; a pronoun keeps its log ID, any other word class gives the row's term ID.
+// log ID decides; a pronoun keeps its log ID, any other word class gives the row's term ID. The table holds
+// shared copies of the row texts and one index per log ID, and can be asked with the UTF-8 bytes of an
+// attribute without converting them.
 class TermIdResolver
 {
 public:
     TermIdResolver() = default;
     explicit TermIdResolver(const TermDataList &termData);
     QString resolve(const QString &logId) const;
+    // Appends the resolved ID of the log ID given as UTF-8 to name, as UTF-8. False, with name unchanged, when
+    // a resolved ID holds UTF-16 surrogates (it could pair with a neighbour only in a QString concatenation).
+    bool appendResolvedUtf8(QByteArrayView logId, QByteArray &name) const;
 
 private:
-    std::unordered_map<QString, QString> m_resolved;
+    struct Slot
+    {
+        QString logId;
+        QString resolved;
+        bool ascii = true;      // resolved holds only ASCII
+        bool surrogate = false; // resolved holds a UTF-16 surrogate
+    };
+    int find(QStringView logId, size_t hash) const;
+    int findUtf8(QByteArrayView logId) const;
+
+    std::vector<Slot> m_slots;
+    std::vector<int> m_table; // open addressing: slot index + 1, 0 = free; size a power of two
 };
 
 // The resolved ID of a termID value (a log ID): unchanged when no row matches or the row is a pronoun.
@@ -83,9 +101,10 @@ void appendToTripleList(const QString &identifier, const QString &triplePath, co
                         const QStringList &elementPaths, TripleList &list);
 
 // appendToTripleList with indexes, for building long lists: "is this triple ID listed" and the entries with
-// the same text are found in constant time; when every path starts with commonPrefix and contains it nowhere
-// else, containment of one path in another can only be a prefix, which sorted and hashed paths answer without
-// scanning the entries of the same text. The result is exactly that of appendToTripleList.
+// the same text are found in constant time. Two paths that both hold commonPrefix only at their start can
+// contain one another only as a prefix, so they share the first step after it (up to its "/"); a text with
+// many entries keeps its entries by that step, and a new path is compared only with the entries of its step
+// and with those whose path is not of that form. The result is exactly that of appendToTripleList.
 class TripleListAppender
 {
 public:
@@ -98,16 +117,29 @@ public:
     void append(TripleListEntry entry);
 
 private:
-    struct Group;
+    struct Index;
+    struct Shared;
+    struct Group
+    {
+        int first = -1; // first entry of the text, in list order; the others follow through m_next
+        int last = -1;
+        int count = 0;
+        std::unique_ptr<Index> index; // built once the text has more entries than a scan handles cheaply
+    };
     Group &group(const QString &text);
     bool isFastPath(const QString &path) const;
-    void index(Group &g, size_t index);
-    void unindex(Group &g, size_t index);
+    bool segmentKey(const QString &path, quint64 &hash) const;
+    void buildIndex(int g);
+    void index(int g, size_t index);
+    void unindex(int g, size_t index);
 
     TripleList &m_list;
     QString m_prefix;
     QHash<QString, int> m_idCount;
-    std::unordered_map<QString, std::unique_ptr<Group>> m_groups;
+    QHash<QString, int> m_groupOf; // text -> index in m_groups
+    std::vector<Group> m_groups;
+    std::vector<int> m_next;          // entry -> next entry with the same text, -1 at the end
+    std::unique_ptr<Shared> m_shared; // the indexes' memory and their table of path hashes
 };
 
 // The rebuild over structure itself: sets the identifiers of every `provisionContainer` in place and adds the

@@ -1,0 +1,207 @@
+#include "xml/rebuild_support.h"
+
+#include "xml/libxml_support.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+namespace vorlex::xml {
+
+using namespace detail;
+
+namespace {
+
+inline bool isElementNode(const xmlNode *n)
+{
+    return n->type == XML_ELEMENT_NODE;
+}
+
+inline bool isTextNode(const xmlNode *n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
+const xmlNode *firstElement(const xmlNode *n)
+{
+    while (n && !isElementNode(n))
+        n = n->next;
+    return n;
+}
+
+bool onlySpaces(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (c != ' ')
+            return false;
+    }
+    return true;
+}
+
+// The same match as Element::attribute: the local name, or "prefix:name" for a namespaced attribute.
+bool attributeMatches(const xmlAttr *a, const QByteArray &name)
+{
+    if (xmlStrEqual(a->name, xc(name)))
+        return true;
+    if (a->ns && a->ns->prefix) {
+        const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
+        return name.size() > plen && name.at(plen) == ':' && name.startsWith(cc(a->ns->prefix)) &&
+               xmlStrEqual(a->name, xc(name.constData() + plen + 1));
+    }
+    return false;
+}
+
+int classify(const xmlChar *name, const std::vector<QByteArray> &tags)
+{
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const QByteArray &tag = tags[t];
+        if (name[0] == static_cast<xmlChar>(tag.at(0)) && std::strcmp(cc(name), tag.constData()) == 0)
+            return static_cast<int>(t);
+    }
+    return -1;
+}
+
+} // namespace
+
+QByteArrayView FlatTree::run(const xmlNode *first)
+{
+    const xmlNode *single = nullptr;
+    int count = 0;
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content && n->content[0]) {
+            single = n;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QByteArrayView(cc(single->content));
+    QByteArray bytes;
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content)
+            bytes.append(cc(n->content));
+    }
+    m_joined.push_back(std::move(bytes));
+    return QByteArrayView(m_joined.back());
+}
+
+void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const QByteArray &attributeName)
+{
+    m_nodes.clear();
+    m_joined.clear();
+    m_attributeName = attributeName;
+    if (root.isNull() || tags.empty() || tags.front().isEmpty())
+        return;
+    for (const QByteArray &t : tags) {
+        if (t.isEmpty())
+            return;
+    }
+
+    const auto push = [&](xmlNode *n, int parent) {
+        Node node;
+        node.node = n;
+        node.name = cc(n->name);
+        node.parent = parent;
+        node.tag = n->name ? classify(n->name, tags) : -1;
+        node.namespaced = n->ns != nullptr;
+        const QByteArrayView text = run(n->children);
+        node.text = text.data();
+        node.textSize = static_cast<int>(text.size());
+        if (parent >= 0) {
+            const QByteArrayView tail = run(n->next);
+            node.tail = tail.data();
+            node.tailSize = static_cast<int>(tail.size());
+        }
+        for (xmlAttr *a = n->properties; a; a = a->next) {
+            if (!attributeMatches(a, m_attributeName))
+                continue;
+            node.attribute = a;
+            if (!a->children) {
+                node.value = "";
+            } else if (!a->children->next && a->children->type == XML_TEXT_NODE) {
+                node.value = a->children->content ? cc(a->children->content) : "";
+                node.valueSize = static_cast<int>(std::strlen(node.value));
+            } else {
+                XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
+                m_joined.emplace_back(v ? cc(v.get()) : "");
+                node.value = m_joined.back().constData();
+                node.valueSize = static_cast<int>(m_joined.back().size());
+            }
+            break;
+        }
+        m_nodes.push_back(node);
+        return static_cast<int>(m_nodes.size()) - 1;
+    };
+
+    int current = push(root.raw(), -1);
+    bool done = false;
+    while (!done) {
+        // Descend to the first element child while there is one.
+        if (const xmlNode *c = firstElement(m_nodes[size_t(current)].node->children)) {
+            const int child = push(const_cast<xmlNode *>(c), current);
+            m_nodes[size_t(current)].firstChild = child;
+            current = child;
+            continue;
+        }
+        // Close finished subtrees and move on to the next sibling of the nearest unfinished ancestor.
+        while (true) {
+            m_nodes[size_t(current)].end = size();
+            if (current == 0) {
+                done = true;
+                break;
+            }
+            if (const xmlNode *s = firstElement(m_nodes[size_t(current)].node->next)) {
+                const int sibling = push(const_cast<xmlNode *>(s), m_nodes[size_t(current)].parent);
+                m_nodes[size_t(current)].nextSibling = sibling;
+                current = sibling;
+                break;
+            }
+            current = m_nodes[size_t(current)].parent;
+        }
+    }
+
+    // Blankness from the leaves up: a later element in document order is never an ancestor of an earlier one.
+    for (Node &n : m_nodes)
+        n.blank = onlySpaces(text(n));
+    for (int i = size() - 1; i > 0; --i) {
+        const Node &n = m_nodes[size_t(i)];
+        if (!n.blank || !onlySpaces(tail(n)))
+            m_nodes[size_t(n.parent)].blank = false;
+    }
+}
+
+bool FlatTree::sameStep(int a, int b) const
+{
+    const Node &x = m_nodes[size_t(a)];
+    const Node &y = m_nodes[size_t(b)];
+    if (x.namespaced || y.namespaced)
+        return false;
+    if (x.tag >= 0 || y.tag >= 0)
+        return x.tag == y.tag;
+    return x.name && y.name && std::strcmp(x.name, y.name) == 0;
+}
+
+void FlatTree::setAttribute(int i, QByteArrayView value)
+{
+    Node &n = m_nodes[size_t(i)];
+    xmlAttr *a = n.attribute;
+    if (a && a->children && !a->children->next && a->children->type == XML_TEXT_NODE && a->children->content &&
+        QByteArrayView(cc(a->children->content)) == value)
+        return;
+    const QByteArray bytes = value.toByteArray();
+    if (a)
+        xmlSetNsProp(n.node, a->ns, a->name, xc(bytes));
+    else
+        a = xmlSetProp(n.node, xc(m_attributeName), xc(bytes));
+    n.attribute = a;
+    if (a && a->children && a->children->content) {
+        n.value = cc(a->children->content);
+        n.valueSize = static_cast<int>(std::strlen(n.value));
+    } else {
+        n.value = "";
+        n.valueSize = 0;
+    }
+}
+
+} // namespace vorlex::xml

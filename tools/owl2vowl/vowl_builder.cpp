@@ -15,7 +15,6 @@ namespace vorlex::owl2vowl {
 namespace {
 
 constexpr std::uint32_t none = UINT32_MAX;
-constexpr std::string_view thingIri = "http://www.w3.org/2002/07/owl#Thing";
 // Generated elements (Things, literals) carry this base, as the viewer's other data files do.
 constexpr std::string_view generatedBase = "http://owl2vowl.de";
 
@@ -380,7 +379,10 @@ private:
 
     void readSetOperands(std::size_t index, TermRef expression)
     {
-        const auto [begin, end] = m_g.about(expression);
+        // Plain variables, not a structured binding: older compilers cannot capture those in a lambda.
+        const auto about = m_g.about(expression);
+        const std::uint32_t *const begin = about.first;
+        const std::uint32_t *const end = about.second;
         const auto operands = [&](std::uint32_t predicate) {
             std::vector<std::uint32_t> ids;
             for (const std::uint32_t *i = begin; i != end; ++i) {

@@ -92,6 +92,203 @@ QString describe(const TripleList &list)
     return lines.join(u'\n');
 }
 
+// The rebuild as its definition reads, step by step on the element tree, with libxml2's node paths and the
+// plain list walk: the oracle for the indexed rebuild.
+class ReferenceRebuild
+{
+public:
+    ReferenceRebuild(const QString &windowPath, const model::TermDataList &termData, TripleList list)
+        : m_window(windowPath), m_data(termData), m_list(std::move(list))
+    {}
+
+    TripleList run(xml::Element structure)
+    {
+        std::vector<xml::Element> containers;
+        collectContainers(structure, containers);
+        for (const xml::Element &c : containers) {
+            for (xml::Element e : c.iter()) {
+                static const QStringList structureTags = {u"subject"_qs,  u"predicate"_qs, u"object"_qs,
+                                                          u"triple"_qs,   u"system"_qs,    u"performance"_qs,
+                                                          u"condition"_qs};
+                if (structureTags.contains(e.tag()))
+                    structureElement(e, structure);
+                else if (e.tag() == u"provision")
+                    provision(e, structure);
+            }
+        }
+        return m_list;
+    }
+
+private:
+    static void collectContainers(xml::Element e, std::vector<xml::Element> &out)
+    {
+        if (e.tag() == u"provisionContainer") {
+            out.push_back(e);
+            return;
+        }
+        for (const xml::Element &c : e.children())
+            collectContainers(c, out);
+    }
+    static bool words(const QString &t) { return !t.isEmpty() && t != QString(t.size(), u' '); }
+    static bool hasChildNamed(xml::Element e, const QString &tag)
+    {
+        const std::vector<xml::Element> all = e.children();
+        return std::any_of(all.begin(), all.end(), [&](const xml::Element &c) { return c.tag() == tag; });
+    }
+    static QString joined(xml::Element e)
+    {
+        QStringList pieces = e.itertext();
+        pieces.removeAll(QString());
+        return pieces.join(u' ').trimmed();
+    }
+    QString composite(xml::Element e) const
+    {
+        QString name;
+        for (const xml::Element &c : e.children()) {
+            for (const xml::Element &d : c.iter()) {
+                const QString v = d.attribute(u"termID"_qs);
+                if (words(v)) {
+                    name += model::replaceLogIDWithNeutralTermID(v, m_data);
+                    break;
+                }
+            }
+        }
+        return words(name) ? model::nameBasedUuidHex(name) : u""_qs;
+    }
+    void add(const TripleListEntry &entry)
+    {
+        if (std::none_of(m_list.begin(), m_list.end(),
+                         [&](const TripleListEntry &x) { return x.tripleId == entry.tripleId; }))
+            model::appendToTripleList(entry.tripleId, entry.triplePath, entry.tripleText, entry.elementPaths, m_list);
+    }
+    bool ownContent(xml::Element part) const
+    {
+        return model::elementHasProperty(part) || (hasChildNamed(part, u"property"_qs) && !part.isBlank()) ||
+               words(part.text());
+    }
+    void structureElement(xml::Element e, xml::Element tree)
+    {
+        if (model::elementHasProperty(e)) {
+            const QString id = composite(e);
+            e.setAttribute(u"termID"_qs, id);
+            add({id, m_window + e.nodePath(), joined(e), {}});
+            return;
+        }
+        const bool propertyForm = hasChildNamed(e, u"property"_qs);
+        if (propertyForm && (e.tag() == u"subject" || e.tag() == u"object") && words(e.attribute(u"termID"_qs)))
+            e.setAttribute(u"termID"_qs, QString());
+        if (propertyForm ? !e.isBlank() : words(e.text()))
+            return;
+        const xml::Element s = e.firstChild(u"subject"_qs), p = e.firstChild(u"predicate"_qs),
+                           o = e.firstChild(u"object"_qs);
+        if (!s.isNull() && !p.isNull() && !o.isNull() && (ownContent(s) || ownContent(p) || ownContent(o))) {
+            const QString id = composite(e);
+            e.setAttribute(u"termID"_qs, id);
+            const model::TextElementData sd = model::getTextElementData(s, tree, m_window);
+            const model::TextElementData pd = model::getTextElementData(p, tree, m_window);
+            const model::TextElementData od = model::getTextElementData(o, tree, m_window);
+            QString text = QString(sd.text + u' ' + pd.text + u' ' + od.text).trimmed();
+            while (text.contains(u"  "_qs))
+                text.replace(u"  "_qs, u" "_qs);
+            add({id, m_window + e.nodePath(), text, {sd.path, pd.path, od.path}});
+        } else if (hasChildNamed(e, u"triple"_qs) && !e.isBlank()) {
+            e.setAttribute(u"termID"_qs, composite(e));
+        }
+    }
+    void provision(xml::Element p, xml::Element tree)
+    {
+        const xml::Element systems = p.firstChild(u"systems"_qs);
+        const xml::Element performances = p.firstChild(u"actionPerformances"_qs);
+        const auto first = [](xml::Element in, const QString &tag) {
+            return in.isNull() ? xml::Element() : model::getFirstElementWithContent(in, tag, true);
+        };
+        const model::TextElementData sd = model::getTextElementData(first(systems, u"subject"_qs), tree, m_window);
+        const model::TextElementData md = model::getTextElementData(first(p, u"mainverb"_qs), tree, m_window);
+        const model::TextElementData od = model::getTextElementData(first(performances, u"subject"_qs), tree, m_window);
+        QString text = QString(sd.text + u' ' + md.text + u' ' + od.text).trimmed();
+        while (text.contains(u"  "_qs))
+            text.replace(u"  "_qs, u" "_qs);
+        add({p.attribute(u"GUID"_qs), m_window + p.nodePath(), text, {sd.path, md.path, od.path}});
+    }
+
+    QString m_window;
+    const model::TermDataList &m_data;
+    TripleList m_list;
+};
+
+// Random edits of a collection: texts of words, spaces and other white space, links set, cleared and removed,
+// elements removed, added, renamed and copied (so several entries share a text), namespaced and non-ASCII
+// elements, texts split by comments, an attribute value with a character reference.
+void mutate(xml::Document &doc, QRandomGenerator &random, int edits)
+{
+    const QStringList texts = {QString(),    u" "_qs,
+                               u"  "_qs,     u"word"_qs,
+                               u" a  b "_qs, QStringLiteral(u"\u00e9t\u00e9"),
+                               u"x\ty"_qs,   QStringLiteral(u"\u00a0w\u00a0"),
+                               u"w"_qs};
+    const QStringList ids = {QString(), u" "_qs, u"L1"_qs, u"L2"_qs, QStringLiteral(u"\u00e91"), u"L3"_qs, u"sur"_qs};
+    const QStringList tags = {u"subject"_qs,   u"predicate"_qs,   u"object"_qs,
+                              u"property"_qs,  u"particle"_qs,    u"triple"_qs,
+                              u"system"_qs,    u"provision"_qs,   u"mainverb"_qs,
+                              u"systems"_qs,   u"subjectX"_qs,    u"actionPerformances"_qs,
+                              u"condition"_qs, u"performance"_qs, QStringLiteral(u"\u00fcber")};
+    const QStringList snippets = {
+        u"<t:subject xmlns:t='urn:t'><t:property termID='P'>p</t:property><subject termID='L1'>s</subject></t:subject>"_qs,
+        u"<subject termID='L3'>a<!--c-->b<property>p<!--x--> q</property>t<!--y-->u</subject>"_qs,
+        u"<object xmlns='urn:d'><property termID='L2'>d</property><object termID='L1'>o</object></object>"_qs,
+        u"<triple><subject termID='L1'>s</subject><predicate termID='L2'>p</predicate><object termID='sur'>o</object></triple>"_qs,
+        u"<subject termID='&#x4C;1'><property termID='L2'>q</property></subject>"_qs,
+    };
+    const auto pick = [&](const QStringList &from) { return from[random.bounded(int(from.size()))]; };
+    for (int k = 0; k < edits; ++k) {
+        const std::vector<xml::Element> all = doc.root().iter();
+        xml::Element e = all[random.bounded(int(all.size()))];
+        const bool root = e.parent().isNull();
+        switch (random.bounded(8)) {
+        case 0:
+            e.setText(pick(texts));
+            break;
+        case 1:
+            if (random.bounded(4) == 0)
+                e.removeAttribute(u"termID"_qs);
+            else
+                e.setAttribute(u"termID"_qs, pick(ids));
+            break;
+        case 2:
+            if (!root)
+                e.parent().remove(e);
+            break;
+        case 3: {
+            xml::OwnedElement c = xml::OwnedElement::create(pick(tags));
+            c.get().setText(pick(texts));
+            if (random.bounded(2))
+                c.get().setAttribute(u"termID"_qs, pick(ids));
+            e.insert(random.bounded(e.childCount() + 1), std::move(c));
+            break;
+        }
+        case 4:
+            if (!root)
+                e.setTail(pick(texts));
+            break;
+        case 5: {
+            const xml::Element from = all[random.bounded(int(all.size()))];
+            if (!from.parent().isNull())
+                e.insert(random.bounded(e.childCount() + 1), from.copy());
+            break;
+        }
+        case 6: {
+            const xml::Document snippet = parseXml(pick(snippets));
+            e.insert(random.bounded(e.childCount() + 1), snippet.root().copy());
+            break;
+        }
+        default:
+            if (!root)
+                e.setTag(pick(tags));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 class TestTripleList : public QObject
@@ -121,6 +318,8 @@ private slots:
     void programWideList();
     void appenderMatchesAppendToTripleList();
     void pathsAreLibxml2NodePaths();
+    void resolverReadsUtf8();
+    void rebuildMatchesTheDefinition();
 };
 
 void TestTripleList::nameBasedUuid_data()
@@ -543,14 +742,18 @@ void TestTripleList::appenderMatchesAppendToTripleList()
 
 void TestTripleList::pathsAreLibxml2NodePaths()
 {
-    // Structure elements in the copied source sentence, one of them in a namespace, beside the provision.
+    // Structure elements in the copied source sentence, one of them in a namespace, two below same-named
+    // siblings with a non-ASCII name, beside the provision.
     const xml::Document p = provision(firstProvision, u"g1"_qs);
     const xml::Document doc = parseXml(
         u"<provisionCollection><provisionContainer><metadata><originalElement>"
         "<t:subject xmlns:t=\"urn:t\"><t:property termID=\"P\">p</t:property></t:subject>"
         "<subject><property termID=\"Q\">q</property></subject>"
         "<x><subject><property termID=\"R\">r</property></subject>"
-        "<subject><property termID=\"S\">s</property></subject></x></originalElement></metadata>"_qs +
+        "<subject><property termID=\"S\">s</property></subject></x>"
+        "<\u00fcber><subject><property termID=\"U\">u</property></subject></\u00fcber>"
+        "<\u00fcber><subject><property termID=\"V\">v</property></subject></\u00fcber>"
+        "</originalElement></metadata>"_qs +
         QString::fromUtf8(xml::elementToFileForm(p.root())) + u"</provisionContainer></provisionCollection>"_qs);
     auto r = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
     // The oracle is libxml2: every listed path is the node path of an element of the processed tree.
@@ -564,7 +767,7 @@ void TestTripleList::pathsAreLibxml2NodePaths()
     expected
         << provisionCopy.nodePath() << xml::findByFieldPath(provisionCopy, u"./systems/system[1]"_qs).nodePath()
         << xml::findByFieldPath(provisionCopy, u"./actionPerformances/actionPerformance[1]/performance"_qs).nodePath();
-    QCOMPARE(expected.size(), 7);
+    QCOMPARE(expected.size(), 9);
     QStringList listed;
     for (const TripleListEntry &e : r.list)
         listed << e.triplePath;
@@ -574,6 +777,82 @@ void TestTripleList::pathsAreLibxml2NodePaths()
         for (const QString &part : e.elementPaths) {
             if (!part.isNull())
                 QCOMPARE(at(r.structure, part).nodePath(), part);
+        }
+    }
+}
+
+void TestTripleList::resolverReadsUtf8()
+{
+    const model::TermDataList data = {
+        {QStringLiteral(u"L\u00e9"), QStringLiteral(u"T\u00fc"), u"a"_qs, u""_qs, u"noun"_qs},
+        {u"L1"_qs, u"T1"_qs, u"b"_qs, u""_qs, u"verb"_qs},
+        {u"L2"_qs, u"T2"_qs, u"it"_qs, u""_qs, u"pronoun"_qs},
+        {u"L3"_qs, u"T"_qs + QChar(0xD83D), u"c"_qs, u""_qs, u"noun"_qs}, // a lone surrogate from a UTF-16 database
+    };
+    const model::TermIdResolver resolver(data);
+    const auto resolved = [&](const QString &logId) -> QString {
+        QByteArray name = "x";
+        if (!resolver.appendResolvedUtf8(logId.toUtf8(), name))
+            return u"<as text>"_qs;
+        return QString::fromUtf8(name.mid(1));
+    };
+    QCOMPARE(resolved(QStringLiteral(u"L\u00e9")), QStringLiteral(u"T\u00fc"));
+    QCOMPARE(resolved(u"L1"_qs), u"T1"_qs);
+    QCOMPARE(resolved(u"L2"_qs), u"L2"_qs);
+    QCOMPARE(resolved(u"L9"_qs), u"L9"_qs);
+    QCOMPARE(resolved(QStringLiteral(u"L\u00e8")), QStringLiteral(u"L\u00e8"));
+    QCOMPARE(resolved(u"L3"_qs), u"<as text>"_qs);
+    QCOMPARE(resolver.resolve(u"L3"_qs), QString(u"T"_qs + QChar(0xD83D)));
+}
+
+void TestTripleList::rebuildMatchesTheDefinition()
+{
+    // Collections edited at random, rebuilt twice (the second time over the first result, as reading the
+    // written file does), with and without term data, window path and a list to extend: the list and every
+    // byte of the tree agree with the definition computed step by step on the element tree.
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 120; ++round) {
+        QString text = u"<provisionCollection>"_qs;
+        const int provisions = 1 + random.bounded(3);
+        for (int k = 0; k < provisions; ++k) {
+            const xml::Document p = provision(firstProvision, u"g"_qs + QString::number(k));
+            const QString tag = random.bounded(4) == 0 ? u"deletedProvision"_qs : u"provisionContainer"_qs;
+            // Copies with their own links but the same texts: many entries of one text.
+            const int copies = round % 3 == 0 ? 8 : 1;
+            for (int c = 0; c < copies; ++c) {
+                QString body = QString::fromUtf8(xml::elementToFileForm(p.root()));
+                if (c > 0)
+                    body.replace(u"termID=\"L-"_qs, u"termID=\"L"_qs + QString::number(c) + u'-');
+                text += u"<" + tag + u" SHA256Hash=\"h\">" + body + u"</" + tag + u">";
+            }
+        }
+        xml::Document doc = parseXml(text + u"</provisionCollection>");
+        mutate(doc, random, random.bounded(40));
+        model::TermDataList data;
+        if (random.bounded(3) != 0) {
+            for (const xml::Element &e : doc.root().iter()) {
+                const QString v = e.attribute(u"termID"_qs);
+                if (v.isEmpty() || random.bounded(4) == 0)
+                    continue;
+                const QString term =
+                    random.bounded(20) == 0 ? QStringLiteral(u"T\u00fc") : u"T"_qs + QString::number(random.bounded(5));
+                data.push_back({v, term, u"n"_qs, QString(), random.bounded(5) == 0 ? u"pronoun"_qs : u"noun"_qs});
+            }
+            data.push_back({u"sur"_qs, u"S"_qs + QChar(0xD83D), u"n"_qs, QString(), u"noun"_qs});
+        }
+        const QString window = random.bounded(2) ? QString() : u"/w"_qs;
+        xml::Document expectedTree = parseXml(QString::fromUtf8(xml::toFileForm(doc)));
+        for (int pass = 0; pass < 2; ++pass) {
+            const TripleList start =
+                pass == 1 ? TripleList{{u"x"_qs, P1 + u"/systems", u"cable"_qs, {}}} : TripleList();
+            const TripleList expected = ReferenceRebuild(window, data, start).run(expectedTree.root());
+            TripleList got = start;
+            model::setTripleIDsInPlace(doc.root(), window, data, got);
+            if (describe(got) != describe(expected) || xml::toFileForm(doc) != xml::toFileForm(expectedTree)) {
+                qWarning("round %d pass %d, collection before: %s", round, pass, xml::toFileForm(doc).constData());
+                QCOMPARE(describe(got), describe(expected));
+                QCOMPARE(xml::toFileForm(doc), xml::toFileForm(expectedTree));
+            }
         }
     }
 }

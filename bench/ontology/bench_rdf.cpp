@@ -185,6 +185,16 @@ Loaded &loaded(Variant v)
         collection::CollectionReadResult read = collection::loadProvisionsFile(variantPath(v, ".xml"), &source);
         l[v].list = model::updateTripleList(read.collection.root(), true, QString(), {}, &source).list;
         l[v].collection = std::move(read.collection);
+        // VORLEX_BENCH_STORED_TRIPLES=1: the collection's triples are stored in the term database, as saving
+        // the collection in the program stores them, so that the export also writes the triple collections.
+        if (qEnvironmentVariableIsSet("VORLEX_BENCH_STORED_TRIPLES")) {
+            terminology::SqliteConnection &c = database()->connection();
+            terminology::SqliteConnection::Transaction tx(c);
+            for (const model::TripleListEntry &entry : l[v].list)
+                c.execute(QStringLiteral("INSERT OR IGNORE INTO Triples (UUID, TRIPLE_STRING) VALUES (?, ?)"),
+                          {entry.tripleId, entry.tripleText});
+            tx.commit();
+        }
     }
     return l[v];
 }

@@ -53,7 +53,9 @@ runQuery(terminology::TermDatabase *db, const QString &sql, const QVariantList &
 
 QString localNamespace()
 {
-    return QString::fromUtf16(localNamespaceUri);
+    // Shared, not rebuilt: every resource name of an export starts with it.
+    static const QString ns = QString::fromUtf16(localNamespaceUri);
+    return ns;
 }
 
 QString proposedRdfFileName(const QString &collectionPath)
@@ -301,15 +303,19 @@ void RDFExport::createSubClassElements(xml::Element cls, const QString &dbID) co
     // Each relation is read from both ends: "a subClass of b" is stored as such or as "b superClass of a".
     const auto related = [this, &dbID](const QString &forward, const QString &backward) {
         QStringList ids;
-        for (const qsizetype i : m_relationsByUuid1.value(dbID)) {
-            const RelationRecord &r = m_relations[size_t(i)];
-            if (r.relation == forward && !ids.contains(r.uuid2))
-                ids.append(r.uuid2);
+        if (const auto it = m_relationsByUuid1.constFind(dbID); it != m_relationsByUuid1.cend()) {
+            for (const qsizetype i : *it) {
+                const RelationRecord &r = m_relations[size_t(i)];
+                if (r.relation == forward && !ids.contains(r.uuid2))
+                    ids.append(r.uuid2);
+            }
         }
-        for (const qsizetype i : m_relationsByUuid2.value(dbID)) {
-            const RelationRecord &r = m_relations[size_t(i)];
-            if (r.relation == backward && !ids.contains(r.uuid1))
-                ids.append(r.uuid1);
+        if (const auto it = m_relationsByUuid2.constFind(dbID); it != m_relationsByUuid2.cend()) {
+            for (const qsizetype i : *it) {
+                const RelationRecord &r = m_relations[size_t(i)];
+                if (r.relation == backward && !ids.contains(r.uuid1))
+                    ids.append(r.uuid1);
+            }
         }
         return ids;
     };
@@ -355,14 +361,22 @@ bool RDFExport::createDBTripleCollections(QString *error)
             *error = dbFailure(m_database, QStringLiteral("stored triples"));
         return false;
     }
-    // Entry paths start with the root step; the rest is a path relative to the set's root.
-    const auto lookUp = [this](const QString &path) -> xml::Element {
+    // Entry paths start with the root step; the rest is a path relative to the set's root. Its first step (a
+    // container among thousands) is found once and kept: walking the root's children for every path made the
+    // lookups quadratic in the number of provisions.
+    QHash<QString, xml::Element> containers;
+    const auto lookUp = [this, &containers](const QString &path) -> xml::Element {
         if (path.isEmpty())
             return {};
         const QStringList steps = path.split(u'/');
         if (steps.size() < 3)
             return {};
-        return xml::findByFieldPath(m_set, u"./"_s + steps.mid(2).join(u'/'));
+        auto it = containers.constFind(steps.at(2));
+        if (it == containers.cend())
+            it = containers.insert(steps.at(2), xml::findByFieldPath(m_set, u"./"_s + steps.at(2)));
+        if (steps.size() == 3 || !*it)
+            return *it;
+        return xml::findByFieldPath(*it, u"./"_s + steps.mid(3).join(u'/'));
     };
     QHash<QString, std::vector<size_t>> entriesById;
     for (size_t i = 0; i < m_tripleList.size(); ++i)

@@ -167,6 +167,10 @@ CollectionReadResult loadProvisionsFile(const QString &filepath, const model::Te
 CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
 {
     CollectionReadResult result;
+    // Taken before the read, so that a change during it shows as a change.
+    const QFileInfo before(filepath);
+    const qint64 sizeBefore = before.size();
+    const QDateTime modifiedBefore = before.lastModified();
     std::optional<xml::Document> doc = parseCollectionFile(filepath, &result);
     if (!doc) {
         result.collection = emptyCollection();
@@ -183,6 +187,8 @@ CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
     }
     renameLegacyElements(root);
     result.collection = std::move(*doc);
+    result.readSize = sizeBefore;
+    result.readModified = modifiedBefore;
     return result;
 }
 
@@ -290,10 +296,17 @@ WriteResult writeCollectionFile(xml::Document &collection, const QString &filepa
 }
 
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
-                                         const model::TermDataSource *termData)
+                                         const model::TermDataSource *termData, const CollectionReadResult *readFrom)
 {
-    if (std::optional<WriteResult> refused = refusalToReplace(filepath))
-        return *refused;
+    bool unchangedSinceRead = false;
+    if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->readSize >= 0) {
+        const QFileInfo info(filepath);
+        unchangedSinceRead =
+            info.isFile() && info.size() == readFrom->readSize && info.lastModified() == readFrom->readModified;
+    }
+    if (!unchangedSinceRead)
+        if (std::optional<WriteResult> refused = refusalToReplace(filepath))
+            return *refused;
     return writeFileAtomically(filepath, discardedCollectionFileBytes(collection, termData));
 }
 

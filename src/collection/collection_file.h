@@ -8,6 +8,7 @@
 #include "xml/element.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace vorlex::model {
@@ -46,6 +47,10 @@ struct CollectionReadResult
     xml::Document collection;
     ReadStatus status = ReadStatus::Ok;
     QString message; // for ParseError and ForeignRoot: what went wrong, naming the file
+    // Size and modification time of the file as read (status Ok only): a write that finds the file unchanged
+    // need not read it once more to know that it may replace it.
+    qint64 readSize = -1;
+    QDateTime readModified;
 
     // False when writing to the file would destroy content that could not be read as a collection.
     bool fileMayBeReplaced() const
@@ -97,8 +102,11 @@ WriteResult writeCollectionFile(xml::Document &collection, const QString &filepa
                                 const model::TermDataSource *termData);
 // writeCollectionFile for a caller that discards collection afterwards (it is cleaned in place, not copied);
 // the same checks and the same bytes.
+// When readFrom is the read of this file and the file is unchanged since (size and modification time), the
+// check that it may be replaced is already done.
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
-                                         const model::TermDataSource *termData);
+                                         const model::TermDataSource *termData,
+                                         const CollectionReadResult *readFrom = nullptr);
 
 // The content of a new empty collection file: the declaration line and "<provisionCollection />".
 QByteArray newCollectionFileBytes();

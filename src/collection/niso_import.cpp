@@ -131,7 +131,7 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
         }
     }
     // The collection read here is not used after the write, so the clean-up needs no copy of it.
-    const WriteResult written = writeDiscardedCollectionFile(read.collection, collectionPath, options.termData);
+    const WriteResult written = writeDiscardedCollectionFile(read.collection, collectionPath, options.termData, &read);
     if (!written.ok) {
         result.error = written.error;
         return result;

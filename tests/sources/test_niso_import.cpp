@@ -51,6 +51,7 @@ private slots:
     void unreadableCollectionIsNotOverwritten_data();
     void unreadableCollectionIsNotOverwritten();
     void legacyAndEmptyFilesAreExtended();
+    void fileChangedAfterTheReadIsCheckedAgain();
 };
 
 void TestNisoImport::containersFromRecords()
@@ -244,6 +245,30 @@ void TestNisoImport::legacyAndEmptyFilesAreExtended()
     QCOMPARE(containersOf(collection::getSavedProvisionsFromFile(empty).collection).size(), size_t(5));
 
     QVERIFY(!collection::addAllNisoProvisionToFile(QString(), records.root()).ok);
+}
+
+// The import writes without reading the file a second time only while it is as it was read.
+void TestNisoImport::fileChangedAfterTheReadIsCheckedAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const QByteArray collectionBytes = "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />";
+    QVERIFY(test::writeAll(path, collectionBytes));
+
+    collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(path);
+    QCOMPARE(read.status, collection::ReadStatus::Ok);
+    const QByteArray foreign = "<?xml version='1.0' encoding='UTF-8'?>\n<somethingElse />";
+    QVERIFY(test::writeAll(path, foreign));
+    const auto refused = collection::writeDiscardedCollectionFile(read.collection, path, nullptr, &read);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.contains(u"somethingElse"_s), qPrintable(refused.error));
+    QCOMPARE(test::readAll(path), foreign);
+
+    QVERIFY(test::writeAll(path, collectionBytes));
+    read = collection::getSavedProvisionsFromFile(path);
+    read.collection.root().appendNew(u"provisionContainer"_s);
+    QVERIFY(collection::writeDiscardedCollectionFile(read.collection, path, nullptr, &read).ok);
+    QCOMPARE(containersOf(collection::getSavedProvisionsFromFile(path).collection).size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestNisoImport)

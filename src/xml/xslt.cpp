@@ -59,7 +59,8 @@ public:
     QString text() const { return QString::fromUtf8(m_text).simplified(); }
 
 private:
-    static void handler(void *context, const char *format, ...)
+    // The format comes from libxslt; declaring it printf-like lets the compiler check the forwarding.
+    [[gnu::format(printf, 2, 3)]] static void handler(void *context, const char *format, ...)
     {
         auto *self = static_cast<XsltMessages *>(context);
         if (!self || self->m_text.size() > 4096)

@@ -229,14 +229,17 @@ void ownDictionaryStrings(xmlNode *root, xmlDict *dict)
             own(n->name);
             for (xmlAttr *a = n->properties; a; a = a->next) {
                 own(a->name);
-                for (xmlNode *t = a->children; t; t = t->next)
-                    if (t->content != reinterpret_cast<xmlChar *>(&t->properties)) {
+                for (xmlNode *t = a->children; t; t = t->next) {
+                    own(t->name);
+                    if (t->type != XML_ENTITY_REF_NODE && t->content != reinterpret_cast<xmlChar *>(&t->properties)) {
                         const xmlChar *c = t->content;
                         own(c);
                         t->content = const_cast<xmlChar *>(c);
                     }
+                }
             }
-        } else if (n->type == XML_PI_NODE) {
+        } else {
+            // Processing instructions and entity references (text and comments have static names).
             own(n->name);
         }
         if (n->type != XML_ELEMENT_NODE && n->type != XML_ENTITY_REF_NODE && n->content &&

@@ -84,7 +84,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
 
     sqlite3 *raw = nullptr;
     const QByteArray utf8 = path.toUtf8();
-    const int rc = sqlite3_open_v2(utf8.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One connection is only ever used by the thread that opened it: no per-call locking of the connection.
+    const int rc = sqlite3_open_v2(utf8.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     if (rc != SQLITE_OK) {
         const QString why = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -260,6 +261,19 @@ QString SqliteConnection::RowReader::text(int column) const
 bool SqliteConnection::RowReader::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+std::optional<QByteArrayView> SqliteConnection::RowReader::view(int column) const
+{
+    const int type = sqlite3_column_type(m_stmt, column);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (m_utf8 && type == SQLITE_TEXT) {
+        const void *bytes = sqlite3_column_blob(m_stmt, column);
+        return QByteArrayView(static_cast<const char *>(bytes), sqlite3_column_bytes(m_stmt, column));
+    }
+    const unsigned char *text = sqlite3_column_text(m_stmt, column);
+    return QByteArrayView(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_stmt, column));
 }
 
 QByteArray SqliteConnection::RowReader::rawBytes(int column) const

@@ -3,6 +3,8 @@
 // call returns false or absent and leaves the SQLite message in lastError(). One thread uses a connection.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,8 @@ public:
         bool isNull(int column) const;
         // The column's UTF-8 bytes without a copy: valid only until the visit returns.
         QByteArray rawBytes(int column) const;
+        // The same with NULL told apart (absent), in one look at the column's type.
+        std::optional<QByteArrayView> view(int column) const;
 
     private:
         // The column's UTF-8 bytes, without the NUL-terminated copy of a text that lies in a database page.

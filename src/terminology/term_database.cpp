@@ -662,18 +662,48 @@ std::optional<bool> TermDatabase::isTermId(const QString &id)
     return !rows->isEmpty();
 }
 
+namespace {
+
+// Whether text is the ASCII text of bytes (so QString::fromUtf8(bytes) would give text again). Only non-empty
+// ASCII texts are compared: those are made the same way from their bytes however they were read.
+bool sameAsciiText(const QString &text, QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || text.size() != bytes.size())
+        return false;
+    const QChar *units = text.constData();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || units[i].unicode() != b)
+            return false;
+    }
+    return true;
+}
+
+QString textOf(const std::optional<QByteArrayView> &bytes)
+{
+    return bytes ? QString::fromUtf8(bytes->data(), bytes->size()) : QString();
+}
+
+} // namespace
+
 std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
 {
-    // The join reads the Log index that leads with ITEM_UUID, so the rows of one term follow each other: their
-    // term ID, name and word class are converted once and shared by the rows (a large part of the cost). The
-    // same term is mostly used with one of a few element texts, so those are shared within the term as well.
     // Rebuilds read the list again and again while nothing changes; a copy of the last read is the same list
     // then, at a fraction of the cost. Any change to the database, from any connection, reads it afresh.
     const auto stamp = m_connection->changeStamp();
     if (stamp && m_termDataStamp == stamp)
         return m_termData;
+    // Read afresh, the texts are taken from the last read wherever they are the same: a change touches few
+    // rows, and the join gives the others in the same order, so a cursor in the last list finds each row's
+    // earlier form (a row inserted or removed since moves it by one). A text is taken over only when it is
+    // byte for byte what the row holds now, so the list is exactly the one read without them. The join reads
+    // the Log index that leads with ITEM_UUID, so the rows of one term follow each other: their term ID, name
+    // and word class are made once and shared; the same term is mostly used with one of a few element texts,
+    // which are shared within the term as well.
+    const model::TermDataList &last = m_termData;
+    size_t cursor = 0;
     model::TermDataList list;
-    list.reserve(m_termData.size());
+    list.reserve(last.size());
     QByteArray lastTermKey;
     QString termId;
     QString name;
@@ -684,28 +714,46 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
         QStringLiteral("SELECT Log.UUID AS LogUUID, Terms.UUID AS TermUUID, PREFERRED_NAME, COMPLETE_ELEMENT, "
                        "Terms.WORDCLASS FROM Log INNER JOIN Terms ON Terms.UUID = Log.ITEM_UUID"),
         {}, [&](const SqliteConnection::RowReader &row) {
-            const QByteArray key = row.rawBytes(1);
-            if (list.empty() || key != lastTermKey) {
-                lastTermKey = QByteArray(key.constData(), key.size());
-                termId = row.text(1);
-                name = row.text(2);
-                wordClass = row.text(4);
+            const std::optional<QByteArrayView> logBytes = row.view(0);
+            const model::TermDataRow *before = nullptr;
+            if (logBytes) {
+                for (size_t step = 0; step < 2 && cursor + step < last.size(); ++step) {
+                    if (sameAsciiText(last[cursor + step].logId, *logBytes)) {
+                        before = &last[cursor + step];
+                        cursor += step + 1;
+                        break;
+                    }
+                }
+            }
+            const std::optional<QByteArrayView> key = row.view(1);
+            const QByteArrayView keyBytes = key.value_or(QByteArrayView());
+            if (list.empty() || keyBytes != QByteArrayView(lastTermKey)) {
+                lastTermKey = QByteArray(keyBytes.data(), keyBytes.size());
+                const std::optional<QByteArrayView> nameBytes = row.view(2);
+                const std::optional<QByteArrayView> classBytes = row.view(4);
+                termId = before && key && sameAsciiText(before->termId, *key) ? before->termId : textOf(key);
+                name = before && nameBytes && sameAsciiText(before->preferredName, *nameBytes) ? before->preferredName
+                                                                                               : textOf(nameBytes);
+                wordClass = before && classBytes && sameAsciiText(before->wordClass, *classBytes) ? before->wordClass
+                                                                                                  : textOf(classBytes);
                 elements.clear();
             }
             QString element;
-            if (!row.isNull(3)) {
-                const QByteArray bytes = row.rawBytes(3);
-                auto known = std::find_if(elements.begin(), elements.end(),
-                                          [&bytes](const auto &entry) { return entry.first == bytes; });
-                if (known != elements.end())
+            if (const std::optional<QByteArrayView> bytes = row.view(3)) {
+                auto known = std::find_if(elements.begin(), elements.end(), [&bytes](const auto &entry) {
+                    return QByteArrayView(entry.first) == *bytes;
+                });
+                if (known != elements.end()) {
                     element = known->second;
-                else {
-                    element = row.text(3);
+                } else {
+                    element = before && sameAsciiText(before->completeElement, *bytes) ? before->completeElement
+                                                                                       : textOf(bytes);
                     if (elements.size() < sharedTexts)
-                        elements.emplace_back(QByteArray(bytes.constData(), bytes.size()), element);
+                        elements.emplace_back(QByteArray(bytes->data(), bytes->size()), element);
                 }
             }
-            list.push_back(model::TermDataRow{row.text(0), termId, name, std::move(element), wordClass});
+            list.push_back(model::TermDataRow{before ? before->logId : textOf(logBytes), termId, name,
+                                              std::move(element), wordClass});
         });
     if (!ok)
         return std::nullopt;

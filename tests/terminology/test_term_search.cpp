@@ -36,6 +36,17 @@ void compareSearches(TermDatabase &db, const QStringList &searches)
     }
 }
 
+// Every field of every row, with null texts told apart from empty ones.
+QStringList describeTermData(const vorlex::model::TermDataList &list)
+{
+    QStringList lines;
+    const auto field = [](const QString &t) { return t.isNull() ? u"<null>"_s : u'[' + t + u']'; };
+    for (const auto &r : list)
+        lines.append(field(r.logId) + field(r.termId) + field(r.preferredName) + field(r.completeElement) +
+                     field(r.wordClass));
+    return lines;
+}
+
 } // namespace
 
 class TestTermSearch : public QObject
@@ -195,6 +206,66 @@ private slots:
         // The table gone: the read fails rather than giving the old list.
         QVERIFY(f.db->connection().execute(u"DROP TABLE Log"_s));
         QVERIFY(!f.db->getLogIDTermIDList());
+    }
+
+    void termDataListAfterChangesIsAFreshRead()
+    {
+        // Read after a change, the list takes over texts of the last read where they are unchanged. Random
+        // inserts, updates (texts, links to another term, log IDs) and deletions of log and term rows, through
+        // this connection and another: every read equals the read of a connection that never read before.
+        TermDbFixture f;
+        QRandomGenerator random(4711);
+        const QStringList texts = {u"valve"_s, u"the valve"_s, u"Ventil"_s, u"Überdruckventil"_s, u""_s, u"a b"_s};
+        const auto text = [&]() -> QVariant {
+            return random.bounded(8) == 0 ? QVariant() : QVariant(texts[random.bounded(int(texts.size()))]);
+        };
+        for (int t = 0; t < 20; ++t)
+            f.rows(u"INSERT INTO Terms VALUES (?, ?, ?)"_s,
+                   {u"t%1"_s.arg(t), text(), t % 5 == 0 ? u"pronoun"_s : u"noun"_s});
+        for (int l = 0; l < 120; ++l)
+            f.rows(u"INSERT INTO Log (UUID, ITEM_UUID, COMPLETE_ELEMENT) VALUES (?, ?, ?)"_s,
+                   {u"l%1"_s.arg(l), u"t%1"_s.arg(random.bounded(20)), text()});
+        auto other = SqliteConnection::open(f.path);
+        QVERIFY(other);
+        int nextLog = 1000;
+        for (int change = 0; change < 60; ++change) {
+            SqliteConnection &by = random.bounded(3) == 0 ? *other : f.db->connection();
+            const QString log = u"l%1"_s.arg(random.bounded(120));
+            switch (random.bounded(7)) {
+            case 0:
+                QVERIFY(by.execute(u"INSERT INTO Log (UUID, ITEM_UUID, COMPLETE_ELEMENT) VALUES (?, ?, ?)"_s,
+                                   {u"l%1"_s.arg(nextLog++), u"t%1"_s.arg(random.bounded(20)), text()}));
+                break;
+            case 1:
+                QVERIFY(by.execute(u"UPDATE Log SET COMPLETE_ELEMENT = ? WHERE UUID = ?"_s, {text(), log}));
+                break;
+            case 2:
+                QVERIFY(by.execute(u"UPDATE Log SET ITEM_UUID = ? WHERE UUID = ?"_s,
+                                   {u"t%1"_s.arg(random.bounded(22)), log}));
+                break;
+            case 3:
+                QVERIFY(by.execute(u"DELETE FROM Log WHERE UUID = ?"_s, {log}));
+                break;
+            case 4:
+                QVERIFY(by.execute(u"UPDATE Log SET UUID = ? WHERE UUID = ?"_s, {u"l%1"_s.arg(nextLog++), log}));
+                break;
+            case 5:
+                QVERIFY(by.execute(
+                    u"UPDATE Terms SET PREFERRED_NAME = ?, WORDCLASS = ? WHERE UUID = ?"_s,
+                    {text(), random.bounded(2) ? u"verb"_s : u"pronoun"_s, u"t%1"_s.arg(random.bounded(20))}));
+                break;
+            default:
+                QVERIFY(by.execute(u"DELETE FROM Terms WHERE UUID = ?"_s, {u"t%1"_s.arg(random.bounded(20))}));
+                break;
+            }
+            const auto kept = f.db->getLogIDTermIDList();
+            QString error;
+            const auto fresh = TermDatabase::open(f.path, &error);
+            QVERIFY2(fresh, qPrintable(error));
+            const auto read = fresh->getLogIDTermIDList();
+            QVERIFY(kept && read);
+            QCOMPARE(describeTermData(*kept), describeTermData(*read));
+        }
     }
 };
 

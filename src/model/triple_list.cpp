@@ -309,7 +309,7 @@ private:
     {
         m_bytes.clear();
         collectText(i);
-        return QString::fromUtf8(m_bytes).trimmed();
+        return xml::FlatTree::toQString(m_bytes).trimmed();
     }
 
     void addPiece(QByteArrayView piece)
@@ -404,13 +404,13 @@ private:
         }
         const bool ownWords = ownTextHasWords(i);
         if (!propertyForm && ownWords)
-            return {path(i), QString::fromUtf8(xml::FlatTree::text(x)).trimmed()};
+            return {path(i), xml::FlatTree::toQString(xml::FlatTree::text(x)).trimmed()};
         if (!ownWords && !x.blank) {
             // A slot in nested-triple or triple-list form stands for the first subject with words in it.
             for (int s = i; s < x.end; ++s) {
                 if (node(s).tag != Subject || !ownTextHasWords(s))
                     continue;
-                const QString subjectText = QString::fromUtf8(xml::FlatTree::text(node(s))).trimmed();
+                const QString subjectText = xml::FlatTree::toQString(xml::FlatTree::text(node(s))).trimmed();
                 const int parent = node(s).parent;
                 if (parent >= 0 && hasProperty(parent) && joinedTrimmed(parent) != joinedTrimmed(s))
                     return {path(parent), subjectText};
@@ -436,7 +436,7 @@ private:
             for (int k = node(i).firstChild; k >= 0; k = node(k).nextSibling) {
                 const int f = m_firstTermId[size_t(k)];
                 if (f >= 0)
-                    name += m_resolver.resolve(QString::fromUtf8(xml::FlatTree::value(node(f))));
+                    name += m_resolver.resolve(xml::FlatTree::toQString(xml::FlatTree::value(node(f))));
             }
             m_name = name.toUtf8();
         }
@@ -854,8 +854,10 @@ int TermIdResolver::findUtf8(QByteArrayView logId) const
     quint64 h = fnvOffset;
     for (char c : logId) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80)
-            return find(QString::fromUtf8(logId), hashUnits(QString::fromUtf8(logId)));
+        if (u >= 0x80) {
+            const QString key = xml::FlatTree::toQString(logId);
+            return find(key, hashUnits(key));
+        }
         h = (h ^ u) * fnvPrime;
     }
     const size_t mask = m_table.size() - 1;

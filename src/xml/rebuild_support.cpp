@@ -61,7 +61,26 @@ int classify(const xmlChar *name, const std::vector<QByteArray> &tags)
     return -1;
 }
 
+// QString::fromUtf8 drops one leading byte-order mark; the views drop it too, so that they hold what the
+// element-tree functions read.
+QByteArrayView withoutBom(QByteArrayView bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF')
+        return bytes.sliced(3);
+    return bytes;
+}
+
 } // namespace
+
+QString FlatTree::toQString(QByteArrayView bytes)
+{
+    qsizetype marks = 0;
+    while (withoutBom(bytes.sliced(3 * marks)).size() + 3 == bytes.size() - 3 * marks)
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks));
+}
 
 QByteArrayView FlatTree::run(const xmlNode *first)
 {
@@ -76,14 +95,14 @@ QByteArrayView FlatTree::run(const xmlNode *first)
     if (count == 0)
         return {};
     if (count == 1)
-        return QByteArrayView(cc(single->content));
+        return withoutBom(QByteArrayView(cc(single->content)));
     QByteArray bytes;
     for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
         if (isTextNode(n) && n->content)
             bytes.append(cc(n->content));
     }
     m_joined.push_back(std::move(bytes));
-    return QByteArrayView(m_joined.back());
+    return withoutBom(QByteArrayView(m_joined.back()));
 }
 
 void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const QByteArray &attributeName)
@@ -119,14 +138,18 @@ void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const Q
             node.attribute = a;
             if (!a->children) {
                 node.value = "";
-            } else if (!a->children->next && a->children->type == XML_TEXT_NODE) {
-                node.value = a->children->content ? cc(a->children->content) : "";
-                node.valueSize = static_cast<int>(std::strlen(node.value));
             } else {
-                XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
-                m_joined.emplace_back(v ? cc(v.get()) : "");
-                node.value = m_joined.back().constData();
-                node.valueSize = static_cast<int>(m_joined.back().size());
+                QByteArrayView value;
+                if (!a->children->next && a->children->type == XML_TEXT_NODE) {
+                    value = QByteArrayView(a->children->content ? cc(a->children->content) : "");
+                } else {
+                    XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
+                    m_joined.emplace_back(v ? cc(v.get()) : "");
+                    value = QByteArrayView(m_joined.back());
+                }
+                value = withoutBom(value);
+                node.value = value.data();
+                node.valueSize = static_cast<int>(value.size());
             }
             break;
         }
@@ -196,8 +219,9 @@ void FlatTree::setAttribute(int i, QByteArrayView value)
         a = xmlSetProp(n.node, xc(m_attributeName), xc(bytes));
     n.attribute = a;
     if (a && a->children && a->children->content) {
-        n.value = cc(a->children->content);
-        n.valueSize = static_cast<int>(std::strlen(n.value));
+        const QByteArrayView stored = withoutBom(QByteArrayView(cc(a->children->content)));
+        n.value = stored.data();
+        n.valueSize = static_cast<int>(stored.size());
     } else {
         n.value = "";
         n.valueSize = 0;

@@ -51,6 +51,9 @@ public:
     const Node &operator[](int i) const { return m_nodes[static_cast<size_t>(i)]; }
     Element element(int i) const { return Element(m_nodes[static_cast<size_t>(i)].node); }
 
+    // Texts and values are viewed as QString::fromUtf8 reads them: one leading byte-order mark is left out.
+    // toQString converts such a view without dropping another.
+    static QString toQString(QByteArrayView bytes);
     static QByteArrayView text(const Node &n) { return {n.text, n.textSize}; }
     static QByteArrayView tail(const Node &n) { return {n.tail, n.tailSize}; }
     static QByteArrayView value(const Node &n) { return {n.value, n.valueSize}; }

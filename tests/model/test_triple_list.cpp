@@ -218,15 +218,31 @@ private:
 
 // Random edits of a collection: texts of words, spaces and other white space, links set, cleared and removed,
 // elements removed, added, renamed and copied (so several entries share a text), namespaced and non-ASCII
-// elements, texts split by comments, an attribute value with a character reference.
+// elements, texts split by comments, an attribute value with a character reference, leading byte-order marks
+// (which reading a text as a QString drops once).
 void mutate(xml::Document &doc, QRandomGenerator &random, int edits)
 {
-    const QStringList texts = {QString(),    u" "_qs,
-                               u"  "_qs,     u"word"_qs,
-                               u" a  b "_qs, QStringLiteral(u"\u00e9t\u00e9"),
-                               u"x\ty"_qs,   QStringLiteral(u"\u00a0w\u00a0"),
-                               u"w"_qs};
-    const QStringList ids = {QString(), u" "_qs, u"L1"_qs, u"L2"_qs, QStringLiteral(u"\u00e91"), u"L3"_qs, u"sur"_qs};
+    const QStringList texts = {QString(),
+                               u" "_qs,
+                               u"  "_qs,
+                               u"word"_qs,
+                               u" a  b "_qs,
+                               QStringLiteral(u"\u00e9t\u00e9"),
+                               u"x\ty"_qs,
+                               QStringLiteral(u"\u00a0w\u00a0"),
+                               u"w"_qs,
+                               QStringLiteral(u"\ufeff"),
+                               QStringLiteral(u"\ufeff\ufeff x")};
+    const QStringList ids = {QString(),
+                             u" "_qs,
+                             u"L1"_qs,
+                             u"L2"_qs,
+                             QStringLiteral(u"\u00e91"),
+                             u"L3"_qs,
+                             u"sur"_qs,
+                             QStringLiteral(u"\ufeffL1"),
+                             QStringLiteral(u"\ufeff"),
+                             QStringLiteral(u"\ufeff\ufeffL2")};
     const QStringList tags = {u"subject"_qs,   u"predicate"_qs,   u"object"_qs,
                               u"property"_qs,  u"particle"_qs,    u"triple"_qs,
                               u"system"_qs,    u"provision"_qs,   u"mainverb"_qs,

@@ -222,18 +222,26 @@ public:
     {
         // Containers are found in document order without descending into them (a container nested in
         // another is processed as part of the outer one).
+        std::vector<xml::Element> containers;
         std::vector<xml::Element> pending{m_structure};
         while (!pending.empty()) {
             const xml::Element e = pending.back();
             pending.pop_back();
             if (e.hasTag("provisionContainer")) {
-                container(e);
+                containers.push_back(e);
                 continue;
             }
             const auto mark = static_cast<std::ptrdiff_t>(pending.size());
             for (xml::Element c = e.firstChild(); !c.isNull(); c = c.nextSibling())
                 pending.push_back(c);
             std::reverse(pending.begin() + mark, pending.end());
+        }
+        for (size_t k = 0; k < containers.size(); ++k) {
+            const size_t before = m_entries;
+            container(containers[k]);
+            // Room for the rest, guessed from the first container, instead of growing the list step by step.
+            if (k == 0 && containers.size() > 1)
+                m_list.reserve(std::min<size_t>((m_entries - before + 1) * (containers.size() - 1), 1u << 22));
         }
     }
 
@@ -459,7 +467,7 @@ private:
             const QString id = composite(i);
             setId(i);
             if (!m_list.hasId(id))
-                m_list.append({id, path(i), joinedTrimmed(i), {}});
+                add({id, path(i), joinedTrimmed(i), {}});
             return;
         }
         const bool propertyForm = child(i, Property) >= 0;
@@ -483,11 +491,17 @@ private:
             const TextElementData sd = partData(s);
             const TextElementData pd = partData(p);
             const TextElementData od = partData(o);
-            m_list.append({id, path(i), tripleText(sd, pd, od), {sd.path, pd.path, od.path}});
+            add({id, path(i), tripleText(sd, pd, od), {sd.path, pd.path, od.path}});
         } else if (child(i, Triple) >= 0 && !x.blank) {
             composite(i);
             setId(i);
         }
+    }
+
+    void add(TripleListEntry entry)
+    {
+        ++m_entries;
+        m_list.append(std::move(entry));
     }
 
     // The first element named tag in element i's subtree (i first) with words in its own text and termID.
@@ -514,7 +528,7 @@ private:
         const TextElementData sd = partData(subject);
         const TextElementData md = partData(mainverb);
         const TextElementData od = partData(object);
-        m_list.append({guid, path(i), tripleText(sd, md, od), {sd.path, md.path, od.path}});
+        add({guid, path(i), tripleText(sd, md, od), {sd.path, md.path, od.path}});
     }
 
     xml::Element m_structure;
@@ -536,6 +550,7 @@ private:
     QString m_parentPath;
     QHash<const void *, int> m_positions; // container node -> 1-based position among its parent's containers
     bool m_severalContainers = false;
+    size_t m_entries = 0; // entries offered to the list
 };
 
 TripleList &programTripleList()
@@ -646,6 +661,12 @@ TripleListAppender::TripleListAppender(TripleList &list, const QString &commonPr
 }
 
 TripleListAppender::~TripleListAppender() = default;
+
+void TripleListAppender::reserve(size_t entries)
+{
+    m_list.reserve(m_list.size() + entries);
+    m_next.reserve(m_next.size() + entries);
+}
 
 bool TripleListAppender::hasId(const QString &id) const
 {

@@ -115,6 +115,8 @@ public:
 
     bool hasId(const QString &id) const;
     void append(TripleListEntry entry);
+    // Room for entries more entries (a guess; only the memory is affected).
+    void reserve(size_t entries);
 
 private:
     struct Index;

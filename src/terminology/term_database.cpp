@@ -757,7 +757,22 @@ std::optional<model::TermDataList> TermDatabase::getLogIDTermIDList()
         });
     if (!ok)
         return std::nullopt;
-    m_termData = list;
+    // The kept list mostly holds the very texts of the new one already: only fields that differ are assigned.
+    if (m_termData.size() == list.size()) {
+        const auto keep = [](QString &kept, const QString &now) {
+            if (kept.constData() != now.constData() || kept.size() != now.size() || kept.isNull() != now.isNull())
+                kept = now;
+        };
+        for (size_t i = 0; i < list.size(); ++i) {
+            keep(m_termData[i].logId, list[i].logId);
+            keep(m_termData[i].termId, list[i].termId);
+            keep(m_termData[i].preferredName, list[i].preferredName);
+            keep(m_termData[i].completeElement, list[i].completeElement);
+            keep(m_termData[i].wordClass, list[i].wordClass);
+        }
+    } else {
+        m_termData = list;
+    }
     m_termDataStamp = stamp;
     return list;
 }

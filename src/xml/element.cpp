@@ -15,16 +15,6 @@ using namespace detail;
 
 namespace {
 
-inline bool isElementNode(const xmlNode *n)
-{
-    return n->type == XML_ELEMENT_NODE;
-}
-
-inline bool isTextNode(const xmlNode *n)
-{
-    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
-}
-
 // Concatenated content of the text nodes from first up to (not including) the next element.
 QString textRun(const xmlNode *first)
 {

@@ -74,6 +74,17 @@ inline QString toQString(const xmlChar *s)
 QByteArray toXmlUtf8(const QString &s);
 
 // True for the characters XML 1.0 allows in a document.
+inline bool isElementNode(const xmlNode *n)
+{
+    return n->type == XML_ELEMENT_NODE;
+}
+
+// CDATA sections count as text: the element-tree view joins them with the text around them.
+inline bool isTextNode(const xmlNode *n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
 inline bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||

@@ -12,16 +12,6 @@ using namespace detail;
 
 namespace {
 
-inline bool isElementNode(const xmlNode *n)
-{
-    return n->type == XML_ELEMENT_NODE;
-}
-
-inline bool isTextNode(const xmlNode *n)
-{
-    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
-}
-
 const xmlNode *firstElement(const xmlNode *n)
 {
     while (n && !isElementNode(n))

@@ -69,6 +69,39 @@ char hexDigit(unsigned v)
     return char(v < 10 ? '0' + v : 'a' + v - 10);
 }
 
+// The escape of a quote, a backslash or a control character, as Qt's JSON writer spells it.
+void escapeAscii(QByteArray &out, unsigned c)
+{
+    out += '\\';
+    switch (c) {
+    case '"':
+        out += '"';
+        break;
+    case '\\':
+        out += '\\';
+        break;
+    case 0x8:
+        out += 'b';
+        break;
+    case 0xc:
+        out += 'f';
+        break;
+    case 0xa:
+        out += 'n';
+        break;
+    case 0xd:
+        out += 'r';
+        break;
+    case 0x9:
+        out += 't';
+        break;
+    default:
+        out += "u00";
+        out += hexDigit(c >> 4);
+        out += hexDigit(c & 0xf);
+    }
+}
+
 void escapeUnit(QByteArray &out, char16_t u)
 {
     out += "\\u";
@@ -90,34 +123,7 @@ void writeString(QByteArray &out, const QString &s)
                 out += char(u);
                 continue;
             }
-            out += '\\';
-            switch (u) {
-            case u'"':
-                out += '"';
-                break;
-            case u'\\':
-                out += '\\';
-                break;
-            case 0x8:
-                out += 'b';
-                break;
-            case 0xc:
-                out += 'f';
-                break;
-            case 0xa:
-                out += 'n';
-                break;
-            case 0xd:
-                out += 'r';
-                break;
-            case 0x9:
-                out += 't';
-                break;
-            default:
-                out += "u00";
-                out += hexDigit(u >> 4);
-                out += hexDigit(u & 0xf);
-            }
+            escapeAscii(out, u);
         } else if (u < 0x800) {
             out += char(0xc0 | (u >> 6));
             out += char(0x80 | (u & 0x3f));
@@ -205,34 +211,7 @@ void appendUtf8String(QByteArray &out, const char *text, qsizetype size)
             continue;
         out.append(run, p - run);
         run = p + 1;
-        out += '\\';
-        switch (c) {
-        case '"':
-            out += '"';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        case 0x8:
-            out += 'b';
-            break;
-        case 0xc:
-            out += 'f';
-            break;
-        case 0xa:
-            out += 'n';
-            break;
-        case 0xd:
-            out += 'r';
-            break;
-        case 0x9:
-            out += 't';
-            break;
-        default:
-            out += "u00";
-            out += hexDigit(c >> 4);
-            out += hexDigit(c & 0xf);
-        }
+        escapeAscii(out, c);
     }
     out.append(run, end - run);
     out += '"';

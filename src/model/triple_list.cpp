@@ -645,19 +645,25 @@ TripleListAppender::TripleListAppender(TripleList &list, const QString &commonPr
     for (size_t i = 0; i < m_list.size(); ++i) {
         ++m_idCount[m_list[i].tripleId];
         Group &g = group(m_list[i].tripleText);
-        const int gi = int(&g - m_groups.data());
-        m_next.push_back(-1);
-        if (g.last >= 0)
-            m_next[size_t(g.last)] = int(i);
-        else
-            g.first = int(i);
-        g.last = int(i);
-        ++g.count;
-        if (g.index)
-            index(gi, i);
-        else if (g.count > scanLimit)
-            buildIndex(gi);
+        link(int(&g - m_groups.data()), i);
     }
+}
+
+// Entry i, the last of the list, joins the chain of its text's group (and its index once it has one).
+void TripleListAppender::link(int gi, size_t i)
+{
+    Group &g = m_groups[size_t(gi)];
+    m_next.push_back(-1);
+    if (g.last >= 0)
+        m_next[size_t(g.last)] = int(i);
+    else
+        g.first = int(i);
+    g.last = int(i);
+    ++g.count;
+    if (g.index)
+        index(gi, i);
+    else if (g.count > scanLimit)
+        buildIndex(gi);
 }
 
 TripleListAppender::~TripleListAppender() = default;
@@ -784,17 +790,7 @@ void TripleListAppender::append(TripleListEntry entry)
     ++m_idCount[entry.tripleId];
     const size_t i = m_list.size();
     m_list.push_back(std::move(entry));
-    m_next.push_back(-1);
-    if (g.last >= 0)
-        m_next[size_t(g.last)] = int(i);
-    else
-        g.first = int(i);
-    g.last = int(i);
-    ++g.count;
-    if (g.index)
-        index(gi, i);
-    else if (g.count > scanLimit)
-        buildIndex(gi);
+    link(gi, i);
 }
 
 namespace {

@@ -131,6 +131,7 @@ private:
     Group &group(const QString &text);
     bool isFastPath(const QString &path) const;
     bool segmentKey(const QString &path, quint64 &hash) const;
+    void link(int g, size_t entry);
     void buildIndex(int g);
     void index(int g, size_t index);
     void unindex(int g, size_t index);

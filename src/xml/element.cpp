@@ -118,7 +118,7 @@ void makeNamespacesSelfContained(xmlNode *root)
 {
     bool anyNs = false;
     std::vector<const xmlNs *> declared;
-    for (xmlNode *n = root; n;) {
+    for (xmlNode *n = root; n; n = nextInSubtree(n, root)) {
         if (isElementNode(n)) {
             for (xmlNs *d = n->nsDef; d; d = d->next)
                 declared.push_back(d);
@@ -128,15 +128,6 @@ void makeNamespacesSelfContained(xmlNode *root)
                 if (a->ns)
                     anyNs = true;
         }
-        if (n->children && isElementNode(n)) {
-            n = n->children;
-            continue;
-        }
-        while (n && n != root && !n->next)
-            n = n->parent;
-        if (!n || n == root)
-            break;
-        n = n->next;
     }
     if (!anyNs)
         return;
@@ -168,7 +159,7 @@ void makeNamespacesSelfContained(xmlNode *root)
         declared.push_back(replacement);
         return replacement;
     };
-    for (xmlNode *n = root; n;) {
+    for (xmlNode *n = root; n; n = nextInSubtree(n, root)) {
         if (isElementNode(n)) {
             if (n->ns)
                 n->ns = remap(n->ns);
@@ -176,15 +167,6 @@ void makeNamespacesSelfContained(xmlNode *root)
                 if (a->ns)
                     a->ns = remap(a->ns);
         }
-        if (n->children && isElementNode(n)) {
-            n = n->children;
-            continue;
-        }
-        while (n && n != root && !n->next)
-            n = n->parent;
-        if (!n || n == root)
-            break;
-        n = n->next;
     }
 }
 
@@ -214,7 +196,7 @@ void ownDictionaryStrings(xmlNode *root, xmlDict *dict)
         if (isDictString(dict, s))
             s = xmlStrdup(s);
     };
-    for (xmlNode *n = root; n;) {
+    for (xmlNode *n = root; n; n = nextInSubtree(n, root)) {
         if (isElementNode(n)) {
             own(n->name);
             for (xmlAttr *a = n->properties; a; a = a->next) {
@@ -238,15 +220,6 @@ void ownDictionaryStrings(xmlNode *root, xmlDict *dict)
             own(c);
             n->content = const_cast<xmlChar *>(c);
         }
-        if (n->children && isElementNode(n)) {
-            n = n->children;
-            continue;
-        }
-        while (n && n != root && !n->next)
-            n = n->parent;
-        if (!n || n == root)
-            break;
-        n = n->next;
     }
 }
 
@@ -256,7 +229,7 @@ bool copiesPlainly(const xmlNode *root)
 {
     if (root->doc && root->doc->ids)
         return false;
-    for (const xmlNode *n = root; n;) {
+    for (const xmlNode *n = root; n; n = nextInSubtree(n, root)) {
         if (isElementNode(n)) {
             if (n->ns || n->nsDef)
                 return false;
@@ -269,15 +242,6 @@ bool copiesPlainly(const xmlNode *root)
         } else if (n->type != XML_TEXT_NODE && n->type != XML_COMMENT_NODE) {
             return false;
         }
-        if (n->children && isElementNode(n)) {
-            n = n->children;
-            continue;
-        }
-        while (n && n != root && !n->next)
-            n = n->parent;
-        if (!n || n == root)
-            break;
-        n = n->next;
     }
     return true;
 }

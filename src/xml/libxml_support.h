@@ -79,6 +79,18 @@ inline bool isElementNode(const xmlNode *n)
     return n->type == XML_ELEMENT_NODE;
 }
 
+// The node after n in document order within root's subtree, descending only into elements; null after the last.
+template <typename Node> Node *nextInSubtree(Node *n, const xmlNode *root)
+{
+    if (n->children && isElementNode(n))
+        return n->children;
+    while (n && n != root && !n->next)
+        n = n->parent;
+    if (!n || n == root)
+        return nullptr;
+    return n->next;
+}
+
 // CDATA sections count as text: the element-tree view joins them with the text around them.
 inline bool isTextNode(const xmlNode *n)
 {

@@ -347,18 +347,6 @@ Element linkOwned(xmlNode *parent, xmlNode *ref, OwnedElement child)
     return Element(n);
 }
 
-bool attrNameMatches(const xmlAttr *a, const QByteArray &name)
-{
-    if (xmlStrEqual(a->name, xc(name)))
-        return true;
-    if (a->ns && a->ns->prefix) {
-        const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
-        return name.size() > plen && name.at(plen) == ':' && name.startsWith(cc(a->ns->prefix)) &&
-               xmlStrEqual(a->name, xc(name.constData() + plen + 1));
-    }
-    return false;
-}
-
 // s equals the n characters at p, all of them in 1..0x7F (so no terminator is read past).
 bool equalsAscii(const xmlChar *s, const char16_t *p, qsizetype n)
 {
@@ -402,7 +390,7 @@ xmlAttr *findAttr(const xmlNode *node, const QString &name)
     }
     const QByteArray key = name.toUtf8();
     for (xmlAttr *a = node->properties; a; a = a->next)
-        if (attrNameMatches(a, key))
+        if (attributeNameMatches(a, key))
             return a;
     return nullptr;
 }

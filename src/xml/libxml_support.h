@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 
 namespace vorlex::xml::detail {
@@ -73,7 +74,6 @@ inline QString toQString(const xmlChar *s)
 // and carriage return, U+FFFE, U+FFFF, unpaired surrogates): a tree never holds what no parser reads back.
 QByteArray toXmlUtf8(const QString &s);
 
-// True for the characters XML 1.0 allows in a document.
 inline bool isElementNode(const xmlNode *n)
 {
     return n->type == XML_ELEMENT_NODE;
@@ -97,10 +97,24 @@ inline bool isTextNode(const xmlNode *n)
     return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
 }
 
+// True for the characters XML 1.0 allows in a document.
 inline bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The attribute lookup's name match: the local name, or "prefix:name" for a namespaced attribute.
+inline bool attributeNameMatches(const xmlAttr *a, const QByteArray &name)
+{
+    if (xmlStrEqual(a->name, xc(name)))
+        return true;
+    if (a->ns && a->ns->prefix) {
+        const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
+        return name.size() > plen && name.at(plen) == ':' && name.startsWith(cc(a->ns->prefix)) &&
+               xmlStrEqual(a->name, xc(name.constData() + plen + 1));
+    }
+    return false;
 }
 
 } // namespace vorlex::xml::detail

@@ -28,19 +28,6 @@ bool onlySpaces(QByteArrayView bytes)
     return true;
 }
 
-// The same match as Element::attribute: the local name, or "prefix:name" for a namespaced attribute.
-bool attributeMatches(const xmlAttr *a, const QByteArray &name)
-{
-    if (xmlStrEqual(a->name, xc(name)))
-        return true;
-    if (a->ns && a->ns->prefix) {
-        const qsizetype plen = qsizetype(std::strlen(cc(a->ns->prefix)));
-        return name.size() > plen && name.at(plen) == ':' && name.startsWith(cc(a->ns->prefix)) &&
-               xmlStrEqual(a->name, xc(name.constData() + plen + 1));
-    }
-    return false;
-}
-
 int classify(const xmlChar *name, const std::vector<QByteArray> &tags)
 {
     for (size_t t = 0; t < tags.size(); ++t) {
@@ -123,7 +110,7 @@ void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const Q
             node.tailSize = static_cast<int>(tail.size());
         }
         for (xmlAttr *a = n->properties; a; a = a->next) {
-            if (!attributeMatches(a, m_attributeName))
+            if (!attributeNameMatches(a, m_attributeName))
                 continue;
             node.attribute = a;
             if (!a->children) {

@@ -102,8 +102,8 @@ void importIntoEmptyCollection(benchmark::State &state)
     state.counters["fileMB"] = double(QFileInfo(collectionPath).size()) / 1e6;
 }
 
-// The same import through the ordinary writer, which cleans a copy of the collection (as a save of an open
-// file must): shows what the in-place clean-up of the import saves.
+// The same import as one tree through the ordinary writer (every container in the collection, then a cleaned
+// copy written): shows what writing the new containers one at a time saves.
 void importWithCopyingWriter(benchmark::State &state)
 {
     auto records = sources::parseNisoFile(documentPath());

@@ -2,6 +2,8 @@
 
 #include "collection/identifier_rebuild.h"
 #include "model/tags.h"
+#include "model/term_data.h"
+#include "model/triple_list.h"
 #include "model/vocabularies.h"
 #include "xml/serializer.h"
 
@@ -194,9 +196,16 @@ CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
 
 void cleanXMLForSavingInPlace(xml::Document &copy)
 {
-    if (copy.isNull() || copy.root().isNull())
+    if (copy.isNull())
         return;
-    const std::vector<xml::Element> all = copy.root().iter();
+    cleanElementForSavingInPlace(copy.root());
+}
+
+void cleanElementForSavingInPlace(xml::Element root)
+{
+    if (root.isNull())
+        return;
+    const std::vector<xml::Element> all = root.iter();
     std::unordered_set<const void *> marked;
     for (const xml::Element &e : all) {
         int threshold = -1;
@@ -239,27 +248,97 @@ QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataS
     return xml::toFileForm(cleanXMLForSaving(collection));
 }
 
-QByteArray discardedCollectionFileBytes(xml::Document &collection, const model::TermDataSource *termData)
+namespace {
+
+// A file replaced atomically (QSaveFile: a temporary file in the same folder, renamed at the end), written in
+// pieces. After the first failure nothing more is written and finish() reports it; the old file stays.
+class AtomicFileWriter
 {
-    rebuildIdentifiersAndTripleList(collection, termData);
-    cleanXMLForSavingInPlace(collection);
-    return xml::toFileForm(collection);
-}
+public:
+    explicit AtomicFileWriter(const QString &filepath) : m_path(filepath), m_file(filepath)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            m_error = QStringLiteral("Cannot write %1: %2").arg(filepath, m_file.errorString());
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        if (!m_error.isEmpty() || m_failedWrite)
+            return;
+        if (!xml::writeAll(m_file, bytes)) {
+            m_failedWrite = true;
+            m_error =
+                QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(m_path, m_file.errorString());
+            m_file.cancelWriting();
+        }
+    }
+
+    WriteResult finish()
+    {
+        if (!m_error.isEmpty())
+            return {false, m_error};
+        if (!m_file.commit())
+            return {
+                false,
+                QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(m_path, m_file.errorString())};
+        return {true, QString()};
+    }
+
+private:
+    QString m_path;
+    QSaveFile m_file;
+    QString m_error;
+    bool m_failedWrite = false;
+};
+
+// Bytes gathered up to about this size before they go to the file.
+constexpr qsizetype kWriteChunk = 1 << 20;
+
+class StreamingAppender final : public ContainerAppender
+{
+public:
+    StreamingAppender(AtomicFileWriter &file, QByteArray &buffer, xml::FileFormWriter &writer,
+                      const model::TermDataList &termData)
+        : m_file(file), m_buffer(buffer), m_writer(writer), m_identifiers(termData)
+    {}
+
+    void prepare(xml::Element container) override
+    {
+        m_identifiers.rebuild(container);
+        cleanElementForSavingInPlace(container);
+    }
+
+    void append(xml::Element container) override
+    {
+        prepare(container);
+        m_writer.write(container);
+        flush();
+    }
+
+    xml::FileFormWriter &writer() override { return m_writer; }
+
+    void flush() override
+    {
+        if (m_buffer.size() < kWriteChunk)
+            return;
+        m_file.write(m_buffer);
+        m_buffer.resize(0); // keeps the buffer's memory for the next chunk
+    }
+
+private:
+    AtomicFileWriter &m_file;
+    QByteArray &m_buffer;
+    xml::FileFormWriter &m_writer;
+    model::ContainerIdentifierRebuild m_identifiers;
+};
+
+} // namespace
 
 WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes)
 {
-    QSaveFile file(filepath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("Cannot write %1: %2").arg(filepath, file.errorString())};
-    if (!xml::writeAll(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(filepath, reason)};
-    }
-    if (!file.commit())
-        return {false,
-                QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(filepath, file.errorString())};
-    return {true, QString()};
+    AtomicFileWriter file(filepath);
+    file.write(bytes);
+    return file.finish();
 }
 
 namespace {
@@ -296,7 +375,8 @@ WriteResult writeCollectionFile(xml::Document &collection, const QString &filepa
 }
 
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
-                                         const model::TermDataSource *termData, const CollectionReadResult *readFrom)
+                                         const model::TermDataSource *termData, const CollectionReadResult *readFrom,
+                                         const std::function<void(ContainerAppender &)> &appendContainers)
 {
     bool unchangedSinceRead = false;
     if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->readSize >= 0) {
@@ -307,7 +387,27 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
     if (!unchangedSinceRead)
         if (std::optional<WriteResult> refused = refusalToReplace(filepath))
             return *refused;
-    return writeFileAtomically(filepath, discardedCollectionFileBytes(collection, termData));
+    // Read once for the collection and the added containers alike.
+    const model::TermDataList termDataList = termData ? termData->termDataList() : model::TermDataList();
+    rebuildIdentifiersAndTripleList(collection, termDataList);
+    cleanXMLForSavingInPlace(collection);
+
+    AtomicFileWriter file(filepath);
+    QByteArray buffer;
+    buffer.reserve(kWriteChunk + (kWriteChunk >> 2));
+    xml::FileFormWriter writer(buffer);
+    writer.declaration();
+    if (const xml::Element root = collection.root()) {
+        writer.open(root);
+        writer.writeChildren(root);
+        if (appendContainers) {
+            StreamingAppender appender(file, buffer, writer, termDataList);
+            appendContainers(appender);
+        }
+        writer.close();
+    }
+    file.write(buffer);
+    return file.finish();
 }
 
 QByteArray newCollectionFileBytes()

@@ -11,8 +11,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace vorlex::model {
 class TermDataSource;
+}
+
+namespace vorlex::xml {
+class FileFormWriter;
 }
 
 namespace vorlex::collection {
@@ -83,11 +89,13 @@ xml::Document cleanXMLForSaving(const xml::Document &collection);
 // The same clean-up on collection itself, for a collection that is not used after it is written.
 void cleanXMLForSavingInPlace(xml::Document &collection);
 
+// The same clean-up on one subtree in place (a container written on its own: the rule looks no further than
+// an element's parent, so a container cleans alone as it does inside its collection).
+void cleanElementForSavingInPlace(xml::Element root);
+
 // The bytes of a write: the identifiers of the provisionContainer elements are rebuilt in collection (it
 // changes), then a cleaned copy is serialised in the file form.
 QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataSource *termData);
-// The same bytes without the copy, for a caller that discards collection afterwards: it is cleaned in place.
-QByteArray discardedCollectionFileBytes(xml::Document &collection, const model::TermDataSource *termData);
 
 struct WriteResult
 {
@@ -100,13 +108,35 @@ struct WriteResult
 // error or foreign root). The file is replaced atomically: on any failure the old file stays as it was.
 WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
                                 const model::TermDataSource *termData);
+// Further containers written after a collection's own, one at a time, straight into the file (for a write
+// too large to hold as one tree): each gets the identifiers and the clean-up the write of the whole
+// collection would give it, then is serialised as the next child of the collection root. None is kept.
+class ContainerAppender
+{
+public:
+    virtual ~ContainerAppender() = default;
+    // Identifiers and clean-up of container (in place), as in the write of a collection holding it.
+    virtual void prepare(xml::Element container) = 0;
+    // prepare, then container written as the next child of the collection root.
+    virtual void append(xml::Element container) = 0;
+    // For a prepared container written in pieces: the writer, inside the collection root. Call flush() after
+    // each container.
+    virtual xml::FileFormWriter &writer() = 0;
+    virtual void flush() = 0;
+};
+
 // writeCollectionFile for a caller that discards collection afterwards (it is cleaned in place, not copied);
-// the same checks and the same bytes.
+// the same checks and the same bytes. The bytes go to the file as they are made.
 // When readFrom is the read of this file and the file is unchanged since (size and modification time), the
 // check that it may be replaced is already done.
+// appendContainers, when given, is called once after the collection's own children are written and passes
+// further containers to the appender; the file then holds the bytes of the collection with those containers
+// appended. The program-wide triple list becomes that of collection alone: the added containers are listed
+// when the written file is read.
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
                                          const model::TermDataSource *termData,
-                                         const CollectionReadResult *readFrom = nullptr);
+                                         const CollectionReadResult *readFrom = nullptr,
+                                         const std::function<void(ContainerAppender &)> &appendContainers = {});
 
 // The content of a new empty collection file: the declaration line and "<provisionCollection />".
 QByteArray newCollectionFileBytes();

@@ -11,4 +11,11 @@ void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::Ter
     model::getAndSetTripleIDsInPlace(collection.root(), true, QString(), termData);
 }
 
+void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataList &termData)
+{
+    model::TripleList list;
+    model::setTripleIDsInPlace(collection.root(), QString(), termData, list);
+    model::setTripleList(std::move(list));
+}
+
 } // namespace vorlex::collection

@@ -4,6 +4,8 @@
 
 #include "xml/document.h"
 
+#include "model/term_data.h"
+
 namespace vorlex::model {
 class TermDataSource;
 }
@@ -14,5 +16,7 @@ namespace vorlex::collection {
 // the program-wide triple list. Hidden provisions keep their identifiers. termData may be null (no term
 // database): every log ID then resolves to itself.
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData);
+// The same with the term data list already read.
+void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataList &termData);
 
 } // namespace vorlex::collection

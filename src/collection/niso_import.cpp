@@ -5,6 +5,7 @@
 #include "model/plain_text.h"
 #include "sources/nisosts_parser.h"
 #include "sources/source_panel.h"
+#include "xml/serializer.h"
 
 #include <QUuid>
 
@@ -94,11 +95,82 @@ void NisoContainerBuilder::fill(xml::Element c, xml::Element record, const QDate
         setHashes(c);
         return;
     }
+    fillHashes(c, guid);
+    c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
+}
+
+void NisoContainerBuilder::fillHashes(xml::Element c, const QString &guid) const
+{
     xml::Element bare = c.appendNew(u"provision"_s);
     bare.setAttribute(u"GUID"_s, guid);
     setHashes(c);
     c.remove(bare);
-    c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
+}
+
+namespace {
+
+// Placed where the GUID goes in the written form of the empty provision.
+const QString kGuidMarker = u"7f3c0e9a5b1d4c2e8a6f0b3d9e1c5a7f"_s;
+
+// A GUID written as it stands: nothing in it needs an escape or is dropped from XML text.
+bool isPlainGuid(const QString &guid)
+{
+    for (const QChar c : guid) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' || u == '{' ||
+              u == '}'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+NisoContainerStream::NisoContainerStream(const NisoContainerBuilder &builder, ContainerAppender &out)
+    : m_builder(builder), m_out(out)
+{
+    if (!builder.m_bareIsEquivalent)
+        return;
+    // The written form of the empty provision as this write gives it (identifiers, clean-up): a probe
+    // container prepared by the appender itself.
+    xml::OwnedElement probe = xml::OwnedElement::create(u"provisionContainer"_s);
+    probe.get().appendCopy(builder.m_emptyProvision.get()).setAttribute(u"GUID"_s, kGuidMarker);
+    out.prepare(probe.get());
+    const xml::Element provision = probe.get().firstChild();
+    const QByteArray form = xml::elementToFileForm(provision);
+    const QByteArray marker = kGuidMarker.toLatin1();
+    const qsizetype at = form.indexOf(marker);
+    // Usable when the marker stands once, as the GUID, and nothing in the provision depends on namespaces
+    // declared around it.
+    if (at < 0 || form.indexOf(marker, at + 1) >= 0 || form.contains("xmlns") || form.contains(':'))
+        return;
+    m_head = form.left(at);
+    m_tail = form.mid(at + marker.size());
+    m_useForm = true;
+}
+
+void NisoContainerStream::write(xml::Element record, const QDateTime &now, const QString &guid)
+{
+    if (!m_useForm || !isPlainGuid(guid)) {
+        const xml::OwnedElement container = m_builder.make(record, now, guid);
+        m_out.append(container.get());
+        return;
+    }
+    const xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
+    xml::Element c = container.get();
+    fillMetadata(c.appendCopy(m_builder.m_recordlessMetadata.get()), record, now);
+    m_builder.fillHashes(c, guid);
+    // The metadata is prepared as in a container with its provision: neither looks at the other.
+    m_out.prepare(c);
+    xml::FileFormWriter &writer = m_out.writer();
+    writer.open(c);
+    writer.writeChildren(c);
+    m_bytes = m_head;
+    m_bytes += guid.toLatin1();
+    m_bytes += m_tail;
+    writer.writeFileForm(m_bytes);
+    writer.close();
+    m_out.flush();
 }
 
 NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::Element records,
@@ -116,22 +188,23 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
                            : read.message;
         return result;
     }
-    // Thousands of containers with the same few dozen names and values: stored once each.
-    read.collection.useNameDictionary();
-    xml::Element root = read.collection.root();
     int added = 0;
     const NisoContainerBuilder builder;
-    if (records) {
-        for (xml::Element record = records.firstChild(); record; record = record.nextSibling()) {
+    // Each container is built, written and freed in turn: the collection with thousands of new containers is
+    // never one tree in memory.
+    const auto appendRecords = [&](ContainerAppender &out) {
+        NisoContainerStream stream(builder, out);
+        for (xml::Element record = records ? records.firstChild() : xml::Element(); record;
+             record = record.nextSibling()) {
             const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
             const QString guid =
                 options.newGuid ? options.newGuid() : QUuid::createUuid().toString(QUuid::Id128).toLower();
-            builder.appendTo(root, record, now, guid);
+            stream.write(record, now, guid);
             ++added;
         }
-    }
-    // The collection read here is not used after the write, so the clean-up needs no copy of it.
-    const WriteResult written = writeDiscardedCollectionFile(read.collection, collectionPath, options.termData, &read);
+    };
+    const WriteResult written =
+        writeDiscardedCollectionFile(read.collection, collectionPath, options.termData, &read, appendRecords);
     if (!written.ok) {
         result.error = written.error;
         return result;

@@ -1,8 +1,10 @@
 // Adding every sentence record of a NISO STS document to a collection file as a new provision ("Add complete
-// file"). The file is read, extended in memory and written atomically through the collection writer; a file
-// that exists but cannot be read as a collection is never written. Failures come back as values.
+// file"). The file is read and written atomically through the collection writer, the new containers one at a
+// time after the collection's own, so that a large document never makes one tree of them all; a file that
+// exists but cannot be read as a collection is never written. Failures come back as values.
 #pragma once
 
+#include "collection/collection_file.h"
 #include "xml/element.h"
 
 #include <QDateTime>
@@ -51,13 +53,36 @@ public:
     xml::Element appendTo(xml::Element parent, xml::Element record, const QDateTime &now, const QString &guid) const;
 
 private:
+    friend class NisoContainerStream;
     void fill(xml::Element container, xml::Element record, const QDateTime &now, const QString &guid) const;
+    // The two hashes of a container holding its metadata, computed with a bare provision standing in.
+    void fillHashes(xml::Element container, const QString &guid) const;
 
     xml::OwnedElement m_emptyProvision;
     // Copied per record (cheaper than building it from the lists each time), without the two children that
     // attachRecordToMetadata puts in.
     xml::OwnedElement m_recordlessMetadata;
     bool m_bareIsEquivalent = false;
+};
+
+// The containers of one write, passed to its appender one at a time (ContainerAppender): the file gets what
+// out.append(builder.make(...)) gives. Every container holds the same empty provision, which the write's
+// identifier rebuild and clean-up treat alike whatever its GUID and whatever metadata stands beside it; so its
+// written form is made once, from a probe container prepared by the same appender, and only the GUID changes
+// from one container to the next. The metadata and the hashes are built as a tree for every container.
+class NisoContainerStream
+{
+public:
+    NisoContainerStream(const NisoContainerBuilder &builder, ContainerAppender &out);
+    void write(xml::Element record, const QDateTime &now, const QString &guid);
+
+private:
+    const NisoContainerBuilder &m_builder;
+    ContainerAppender &m_out;
+    QByteArray m_head; // the written provision up to its GUID
+    QByteArray m_tail; // and after it
+    QByteArray m_bytes;
+    bool m_useForm = false;
 };
 
 // Appends one container per record (the children of an originalElementsCollection, in order) to the collection

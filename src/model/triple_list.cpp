@@ -210,8 +210,8 @@ private:
 class Rebuild
 {
 public:
-    Rebuild(xml::Element structure, const QString &windowPath, const TermDataList &termData, TripleList &list)
-        : m_structure(structure), m_windowPath(windowPath), m_resolver(termData),
+    Rebuild(xml::Element structure, const QString &windowPath, const TermIdResolver &resolver, TripleList &list)
+        : m_structure(structure), m_windowPath(windowPath), m_resolver(resolver),
           m_list(list, windowPath + topAncestor(structure).nodePath() + u'/')
     {
         for (const QByteArray &t : rebuildTags())
@@ -533,7 +533,7 @@ private:
 
     xml::Element m_structure;
     QString m_windowPath;
-    TermIdResolver m_resolver;
+    const TermIdResolver &m_resolver;
     TripleListAppender m_list;
     std::vector<QString> m_tagNames;
     xml::FlatTree m_tree;
@@ -1044,7 +1044,18 @@ void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, cons
 {
     if (structure.isNull())
         return;
-    Rebuild(structure, windowPath, termData, list).run();
+    const TermIdResolver resolver(termData);
+    Rebuild(structure, windowPath, resolver, list).run();
+}
+
+ContainerIdentifierRebuild::ContainerIdentifierRebuild(const TermDataList &termData) : m_resolver(termData) {}
+
+void ContainerIdentifierRebuild::rebuild(xml::Element container)
+{
+    if (container.isNull())
+        return;
+    m_list.clear();
+    Rebuild(container, QString(), m_resolver, m_list).run();
 }
 
 TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingList, const QString &windowPath,

@@ -151,6 +151,20 @@ private:
 void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, const TermDataList &termData,
                          TripleList &list);
 
+// The identifiers of setTripleIDsInPlace for containers that are never in one tree together (a write that
+// makes them one at a time): one term-ID table serves every container, and no list is kept. The identifiers
+// of a container depend on its own content only, so they are those the rebuild of a whole collection gives.
+class ContainerIdentifierRebuild
+{
+public:
+    explicit ContainerIdentifierRebuild(const TermDataList &termData);
+    void rebuild(xml::Element container);
+
+private:
+    TermIdResolver m_resolver;
+    TripleList m_list;
+};
+
 struct TripleListUpdate
 {
     xml::Document structure; // a copy of the structure given, with its identifiers set

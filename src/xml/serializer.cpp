@@ -381,14 +381,99 @@ QByteArray elementToFileForm(Element element)
     return out;
 }
 
+class FileFormWriter::Impl
+{
+public:
+    explicit Impl(QByteArray &buffer) : out(buffer), writer(buffer) {}
+
+    struct Open
+    {
+        const xmlNode *node;
+        QByteArray name;
+        bool hasContent;
+    };
+
+    QByteArray &out;
+    Writer writer;
+    std::vector<Open> open;
+};
+
+FileFormWriter::FileFormWriter(QByteArray &out) : m_impl(std::make_unique<Impl>(out)) {}
+
+FileFormWriter::~FileFormWriter() = default;
+
+void FileFormWriter::declaration()
+{
+    m_impl->out.append("<?xml version='1.0' encoding='UTF-8'?>\n");
+}
+
+void FileFormWriter::open(Element element)
+{
+    if (!m_impl->open.empty())
+        beginContent();
+    const xmlNode *n = element.raw();
+    m_impl->open.push_back({n, m_impl->writer.startTag(n), false});
+}
+
+void FileFormWriter::beginContent()
+{
+    Impl::Open &top = m_impl->open.back();
+    if (!top.hasContent) {
+        m_impl->out.append('>');
+        top.hasContent = true;
+    }
+}
+
+void FileFormWriter::writeChildren(Element element)
+{
+    for (const xmlNode *c = element.raw()->children; c; c = c->next) {
+        if (isElementNode(c)) {
+            beginContent();
+            m_impl->writer.writeCompact(c);
+        } else if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE ||
+                   (isTextNode(c) && c->content && c->content[0])) {
+            // The same test as an element's own content: what writes nothing does not open the element.
+            beginContent();
+            m_impl->writer.writeOther(c);
+        }
+    }
+}
+
+void FileFormWriter::write(Element element)
+{
+    beginContent();
+    m_impl->writer.writeCompact(element.raw());
+}
+
+void FileFormWriter::writeFileForm(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    beginContent();
+    m_impl->out.append(bytes);
+}
+
+void FileFormWriter::close()
+{
+    const Impl::Open top = m_impl->open.back();
+    if (top.hasContent)
+        m_impl->writer.appendEndTag(top.node, top.name);
+    else
+        m_impl->out.append(" />");
+    m_impl->writer.endScope();
+    m_impl->open.pop_back();
+}
+
 QByteArray toFileForm(const Document &doc)
 {
     QByteArray out;
     out.reserve(1 << 16);
-    out.append("<?xml version='1.0' encoding='UTF-8'?>\n");
+    FileFormWriter writer(out);
+    writer.declaration();
     if (const Element root = doc.root()) {
-        Writer writer(out);
-        writer.writeCompact(root.raw());
+        writer.open(root);
+        writer.writeChildren(root);
+        writer.close();
     }
     return out;
 }

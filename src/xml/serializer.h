@@ -6,6 +6,9 @@
 #include "xml/element.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
 
 class QIODevice;
 
@@ -18,6 +21,37 @@ namespace vorlex::xml {
 QByteArray toFileForm(const Document &doc);
 // The same element serialisation without the declaration line (for fragments and hashing).
 QByteArray elementToFileForm(Element element);
+
+// The file form written piece by piece, for output that is never one tree: open an element, write its
+// children (nodes of any document, or bytes already in file form), close it. Opening the root of a
+// document, writing its child nodes and closing it gives the bytes of toFileForm. The output buffer may be
+// emptied between calls (to pass the bytes on to a file).
+class FileFormWriter
+{
+public:
+    explicit FileFormWriter(QByteArray &out);
+    ~FileFormWriter();
+    FileFormWriter(const FileFormWriter &) = delete;
+    FileFormWriter &operator=(const FileFormWriter &) = delete;
+
+    void declaration();
+    // The start tag of element; its namespace bindings hold until close.
+    void open(Element element);
+    // Every child node of element (elements, texts, comments, processing instructions) as they stand.
+    void writeChildren(Element element);
+    // An element and its content, inside the elements open now.
+    void write(Element element);
+    // Bytes already in file form that suit the elements open now (no namespace declarations needed).
+    void writeFileForm(QByteArrayView bytes);
+    // The end of the element opened last: " />" when nothing was written inside it.
+    void close();
+
+private:
+    void beginContent();
+
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // "<?xml version=\"1.0\"?>" (version only, no encoding, double quotes as libxml2 writes it) and a line
 // feed, then one element or comment per line indented by three spaces per level; an element with only

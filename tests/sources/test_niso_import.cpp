@@ -2,6 +2,7 @@
 #include "collection/collection_file.h"
 #include "collection/niso_import.h"
 #include "model/plain_text.h"
+#include "model/term_data.h"
 #include "sources/nisosts_parser.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
@@ -15,12 +16,16 @@ using namespace vorlex;
 
 namespace {
 
-collection::NisoImportOptions fixedOptions(const QDateTime &time)
+// GUIDs numbered from 1, as 32 hex digits or, with a prefix, after it (the prefix may need escaping).
+collection::NisoImportOptions fixedOptions(const QDateTime &time, const QString &guidPrefix = {})
 {
     collection::NisoImportOptions options;
     options.clock = [time] { return time; };
     auto counter = std::make_shared<int>(0);
-    options.newGuid = [counter] { return QStringLiteral("%1").arg(++*counter, 32, 16, QLatin1Char('0')); };
+    options.newGuid = [counter, guidPrefix] {
+        return guidPrefix.isEmpty() ? QStringLiteral("%1").arg(++*counter, 32, 16, QLatin1Char('0'))
+                                    : guidPrefix + QString::number(++*counter);
+    };
     return options;
 }
 
@@ -47,7 +52,8 @@ private slots:
     void hashIgnoresChangeTime();
     void builderMatchesPlainConstruction_data();
     void builderMatchesPlainConstruction();
-    void importWritesWhatTheCopyingWriterWrites();
+    void importWritesWhatTheWholeCollectionWriterWrites_data();
+    void importWritesWhatTheWholeCollectionWriterWrites();
     void unreadableCollectionIsNotOverwritten_data();
     void unreadableCollectionIsNotOverwritten();
     void legacyAndEmptyFilesAreExtended();
@@ -172,39 +178,109 @@ void TestNisoImport::builderMatchesPlainConstruction()
     }
 }
 
-// The import cleans the collection it read in place instead of a copy: the file must hold the bytes that the
-// ordinary writer gives for the same collection (containers whose empty slots the clean-up removes).
-void TestNisoImport::importWritesWhatTheCopyingWriterWrites()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"work.xml"_s);
-    const xml::Document records = parsedFixture(u"tables.xml"_s);
-    QVERIFY(!records.isNull());
-    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
-    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), fixedOptions(now)).ok);
-    const QByteArray before = test::readAll(path);
+namespace {
 
-    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), fixedOptions(now)).ok);
+// A table whose copied content holds names the collection writer acts on: a system with a filled triple (the
+// rebuild gives it an identifier) and blank conditions past the fifth (the clean-up removes them), and MathML
+// in its own namespace.
+const QByteArray kTableWithSlotNames = R"(<?xml version="1.0" encoding="UTF-8"?>
+<standard xmlns:mml="http://www.w3.org/1998/Math/MathML">
+  <front><std-meta><std-ref type="undated">ISO 7</std-ref><content-language>en</content-language></std-meta></front>
+  <body><sec id="s1"><label>1</label><title>Odd tables</title>
+    <p id="p1">See Table 1.</p>
+    <table-wrap id="t1"><label>Table 1</label><caption><title>Slots</title></caption>
+      <table><tbody><tr><td><system><subject termID="L-cable-1">cable</subject><predicate termID="L-has-1">has</predicate><object termID="L-screen-1">screen</object></system></td>
+      <td><condition/><condition/><condition/><condition/><condition/><condition/><condition> </condition></td>
+      <td><mml:math><mml:mi>x</mml:mi></mml:math></td></tr></tbody></table>
+    </table-wrap></sec></body>
+</standard>
+)";
+
+class RowsSource final : public model::TermDataSource
+{
+public:
+    model::TermDataList termDataList() const override
+    {
+        return {{u"L-cable-1"_s, u"T-cable"_s, u"cable"_s, QString(), u"noun"_s},
+                {u"L-has-1"_s, u"T-has"_s, u"has"_s, QString(), u"verb"_s},
+                {u"L-screen-1"_s, u"T-screen"_s, u"screen"_s, QString(), u"noun"_s}};
+    }
+};
+
+} // namespace
+
+void TestNisoImport::importWritesWhatTheWholeCollectionWriterWrites_data()
+{
+    QTest::addColumn<QString>("document"); // fixture name, or empty for kTableWithSlotNames
+    QTest::addColumn<QByteArray>("collection");
+    QTest::addColumn<bool>("withTermData");
+    QTest::addColumn<QString>("guidPrefix");
+    const QByteArray empty = "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />";
+    // Existing containers that the write rebuilds and cleans: a triple with terms, blank systems past the third.
+    const QByteArray filled =
+        "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection xmlns:mml=\"http://www.w3.org/1998/Math/MathML\">"
+        "<provisionContainer><provision GUID=\"g1\"><systems><system><subject termID=\"L-cable-1\">cable</subject>"
+        "<predicate termID=\"L-has-1\">has</predicate><object termID=\"L-screen-1\">screen</object></system>"
+        "<internalLink/><system/><internalLink/><system/><internalLink/><system/><internalLink> "
+        "</internalLink><system/>"
+        "</systems></provision></provisionContainer>text between<!-- a note --></provisionCollection>";
+    QTest::newRow("sentences, empty collection") << u"joining.xml"_s << empty << false << QString();
+    QTest::newRow("tables, filled collection") << u"tables.xml"_s << filled << true << QString();
+    QTest::newRow("foreign TBX prefix") << u"terms_foreign_prefix.xml"_s << filled << false << QString();
+    QTest::newRow("slot names and MathML, empty collection") << QString() << empty << true << QString();
+    QTest::newRow("slot names and MathML, root declares the prefix") << QString() << filled << true << QString();
+    QTest::newRow("slot names, no term data") << QString() << filled << false << QString();
+    QTest::newRow("GUIDs that need escapes") << u"tables.xml"_s << filled << true << u"a&b<\"c\"> "_s;
+}
+
+// The import writes each new container on its own, straight into the file: the file must hold the bytes that
+// the writer of the whole collection gives for the collection read with every container appended.
+void TestNisoImport::importWritesWhatTheWholeCollectionWriterWrites()
+{
+    QFETCH(QString, document);
+    QFETCH(QByteArray, collection);
+    QFETCH(bool, withTermData);
+    QFETCH(QString, guidPrefix);
+    QTemporaryDir dir;
+    xml::Document records;
+    if (document.isEmpty()) {
+        const QString docPath = dir.filePath(u"doc.xml"_s);
+        QVERIFY(test::writeAll(docPath, kTableWithSlotNames));
+        auto parsed = sources::parseNisoFile(docPath);
+        QVERIFY(parsed);
+        records = std::move(*parsed);
+    } else {
+        records = parsedFixture(document);
+    }
+    QVERIFY(!records.isNull() && records.root().childCount() > 0);
+    const RowsSource rows;
+    const model::TermDataSource *termData = withTermData ? &rows : nullptr;
+    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+
+    const QString path = dir.filePath(u"work.xml"_s);
+    QVERIFY(test::writeAll(path, collection));
+    collection::NisoImportOptions importOptions = fixedOptions(now, guidPrefix);
+    importOptions.termData = termData;
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), importOptions).ok);
     const QByteArray imported = test::readAll(path);
 
-    QTemporaryDir expectedDir;
-    const QString expectedPath = expectedDir.filePath(u"work.xml"_s);
-    QFile expectedFile(expectedPath);
-    QVERIFY(expectedFile.open(QIODevice::WriteOnly));
-    QCOMPARE(expectedFile.write(before), before.size());
-    expectedFile.close();
+    const QString expectedPath = dir.filePath(u"expected.xml"_s);
+    QVERIFY(test::writeAll(expectedPath, collection));
     auto read = collection::getSavedProvisionsFromFile(expectedPath);
     QCOMPARE(read.status, collection::ReadStatus::Ok);
-    const collection::NisoImportOptions options = fixedOptions(now);
-    const collection::NisoContainerBuilder builder;
+    const collection::NisoImportOptions options = fixedOptions(now, guidPrefix);
     for (xml::Element record = records.root().firstChild(); record; record = record.nextSibling())
-        read.collection.root().append(builder.make(record, options.clock(), options.newGuid()));
-    const int containers = read.collection.root().childCount();
-    const QByteArray expected = collection::collectionFileBytes(read.collection, nullptr);
-    // The copying writer leaves its collection whole; the bytes prove that the clean-up removed something.
-    QCOMPARE(read.collection.root().childCount(), containers);
-    QVERIFY(expected.size() < xml::toFileForm(read.collection).size());
+        read.collection.root().append(
+            collection::createNisoProvisionContainer(record, options.clock(), options.newGuid()));
+    const QByteArray expected = collection::collectionFileBytes(read.collection, termData);
     QCOMPARE(imported, expected);
+    if (!guidPrefix.isEmpty())
+        QVERIFY(imported.contains("GUID=\"a&amp;b&lt;&quot;c&quot;&gt; 1\""));
+    if (document.isEmpty()) {
+        // The rows are worth something only if the writer acted on the copied content.
+        QCOMPARE(imported.count("<condition />"), 5);
+        QVERIFY(imported.contains("<system termID=\""));
+    }
 }
 
 void TestNisoImport::unreadableCollectionIsNotOverwritten_data()

@@ -157,6 +157,62 @@ private slots:
         QCOMPARE(again->root().child(0).namespaceUri(), QString());
     }
 
+    void piecewiseWriterGivesTheTreeForm_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QByteArray>("extras"); // the root's children are written after the document's own
+        QTest::newRow("empty root, nothing added") << QByteArray("<r/>") << QByteArray("<x/>");
+        QTest::newRow("empty root") << QByteArray("<r/>") << QByteArray("<x><a k=\"1\"/><b>t</b></x>");
+        QTest::newRow("texts and comments")
+            << QByteArray("<r a=\"&amp;\">one<!--c--><?p d?><e/>two</r>") << QByteArray("<x><a/>tail ignored<b/></x>");
+        QTest::newRow("prefix declared on the root")
+            << QByteArray("<r xmlns:t=\"urn:t\"><t:e/></r>") << QByteArray("<x xmlns:t=\"urn:t\"><t:a t:k=\"v\"/></x>");
+        QTest::newRow("default namespace inside")
+            << QByteArray("<r/>") << QByteArray("<x><a xmlns=\"urn:d\"><b/></a><c/></x>");
+    }
+    void piecewiseWriterGivesTheTreeForm()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QByteArray, extras);
+        std::optional<Document> doc = Document::parseMemory(document, QStringLiteral("doc"));
+        const std::optional<Document> more = Document::parseMemory(extras, QStringLiteral("extras"));
+        QVERIFY(doc && more);
+        const bool nothingAdded = QTest::currentDataTag() == QByteArray("empty root, nothing added");
+        std::vector<OwnedElement> copies;
+        for (Element e = more->root().firstChild(); e && !nothingAdded; e = e.nextSibling())
+            copies.push_back(e.copy());
+
+        QByteArray pieces;
+        FileFormWriter writer(pieces);
+        writer.declaration();
+        writer.open(doc->root());
+        writer.writeChildren(doc->root());
+        for (const OwnedElement &c : copies)
+            writer.write(c.get());
+        writer.close();
+
+        for (OwnedElement &c : copies)
+            doc->root().append(std::move(c));
+        QCOMPARE(pieces, toFileForm(*doc));
+    }
+
+    void piecewiseWriterNestsAndTakesWrittenBytes()
+    {
+        const std::optional<Document> doc = Document::parseMemory("<r><c k=\"v\"/></r>", QStringLiteral("m"));
+        QVERIFY(doc);
+        QByteArray out;
+        FileFormWriter writer(out);
+        writer.open(doc->root());
+        writer.open(doc->root().firstChild());
+        writer.writeFileForm("<x />");
+        writer.close();
+        writer.open(doc->root().firstChild());
+        writer.writeFileForm(QByteArrayView());
+        writer.close();
+        writer.close();
+        QCOMPARE(out, QByteArray("<r><c k=\"v\"><x /></c><c k=\"v\" /></r>"));
+    }
+
     void writeAllReportsFailure()
     {
         QByteArray sink;

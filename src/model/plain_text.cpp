@@ -294,6 +294,65 @@ QString fullLowerCase(const QString &text)
     return out;
 }
 
+namespace {
+
+// The comma and full-stop rule over the characters kept so far: a comma or full stop between (a-z, a digit or
+// the start) and (a-z, white space or the end) goes; the scan resumes after the right neighbour, so a
+// neighbour serves one match only.
+template <typename Char, typename Append> void dropMarksBetweenWords(const Char *kept, qsizetype n, Append append)
+{
+    const auto isMark = [](char32_t c) { return c == U'.' || c == U','; };
+    const auto isRight = [](char32_t c) { return isAsciiLower(c) || isUnicodeWhiteSpace(c); };
+    qsizetype i = 0;
+    while (i < n) {
+        if (i == 0 && isMark(kept[0]) && (n == 1 || isRight(kept[1]))) {
+            if (n > 1)
+                append(kept[1]);
+            i = 2;
+            continue;
+        }
+        const char32_t c = kept[i];
+        if ((isAsciiLower(c) || isDecimalDigit(c)) && i + 1 < n && isMark(kept[i + 1]) &&
+            (i + 2 == n || isRight(kept[i + 2]))) {
+            append(c);
+            if (i + 2 < n)
+                append(kept[i + 2]);
+            i += 3;
+            continue;
+        }
+        append(c);
+        ++i;
+    }
+}
+
+bool isDroppedFromHash(char32_t c)
+{
+    return c == U';' || c == U':' || c == 0x2014 || c == 0xF02D || c == 0x2022 || isUnicodeWhiteSpace(c);
+}
+
+// The canonical form of an all-ASCII text straight as UTF-8 bytes (ASCII lower-cases to ASCII, one unit per
+// character); false for any other text.
+bool asciiCanonicalForm(const QString &text, QByteArray &out)
+{
+    QByteArray kept;
+    kept.reserve(text.size());
+    for (const QChar qc : text) {
+        const char16_t u = qc.unicode();
+        if (u >= 0x80)
+            return false;
+        if (isDroppedFromHash(u))
+            continue;
+        kept.append(char(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u));
+    }
+    out.clear();
+    out.reserve(kept.size());
+    dropMarksBetweenWords(reinterpret_cast<const unsigned char *>(kept.constData()), kept.size(),
+                          [&out](char32_t c) { out.append(char(c)); });
+    return true;
+}
+
+} // namespace
+
 QString provisionHashCanonicalForm(const QString &text)
 {
     const std::vector<char32_t> lower = codePoints(fullLowerCase(text));
@@ -301,45 +360,22 @@ QString provisionHashCanonicalForm(const QString &text)
     std::vector<char32_t> kept;
     kept.reserve(lower.size());
     for (char32_t c : lower) {
-        if (c == U';' || c == U':' || c == 0x2014 || c == 0xF02D || c == 0x2022 || isUnicodeWhiteSpace(c))
-            continue;
-        kept.push_back(c);
+        if (!isDroppedFromHash(c))
+            kept.push_back(c);
     }
-
-    // A comma or full stop between (a-z, a digit or the start) and (a-z, white space or the end) goes; the
-    // scan resumes after the right neighbour, so a neighbour serves one match only.
-    const auto isMark = [](char32_t c) { return c == U'.' || c == U','; };
-    const auto isRight = [](char32_t c) { return isAsciiLower(c) || isUnicodeWhiteSpace(c); };
-    const auto n = static_cast<qsizetype>(kept.size());
     QString out;
-    out.reserve(n);
-    qsizetype i = 0;
-    while (i < n) {
-        if (i == 0 && isMark(kept[0]) && (n == 1 || isRight(kept[1]))) {
-            if (n > 1)
-                appendCodePoint(out, kept[1]);
-            i = 2;
-            continue;
-        }
-        const char32_t c = kept[i];
-        if ((isAsciiLower(c) || isDecimalDigit(c)) && i + 1 < n && isMark(kept[i + 1]) &&
-            (i + 2 == n || isRight(kept[i + 2]))) {
-            appendCodePoint(out, c);
-            if (i + 2 < n)
-                appendCodePoint(out, kept[i + 2]);
-            i += 3;
-            continue;
-        }
-        appendCodePoint(out, c);
-        ++i;
-    }
+    out.reserve(static_cast<qsizetype>(kept.size()));
+    dropMarksBetweenWords(kept.data(), static_cast<qsizetype>(kept.size()),
+                          [&out](char32_t c) { appendCodePoint(out, c); });
     return out;
 }
 
 QString calcSHA256FromString(const QString &text)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(provisionHashCanonicalForm(text).toUtf8(), QCryptographicHash::Sha256);
+    QByteArray canonical;
+    if (!asciiCanonicalForm(text, canonical))
+        canonical = provisionHashCanonicalForm(text).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(canonical, QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex());
 }
 

@@ -2,6 +2,8 @@
 // full lower-casing and SHA-256 of another implementation), never by the code under test.
 #include "model/plain_text.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace vorlex;
@@ -19,7 +21,17 @@ private slots:
     void unicodeDigests();
     void lowerCase_data();
     void lowerCase();
+    void digestIsThatOfTheCanonicalForm();
 };
+
+namespace {
+
+QString sha256Hex(const QString &canonical)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
 
 void TestHash::canonicalForm_data()
 {
@@ -47,6 +59,8 @@ void TestHash::canonicalForm()
     QFETCH(QString, text);
     QFETCH(QString, canonical);
     QCOMPARE(model::provisionHashCanonicalForm(text), canonical);
+    // Plain ASCII texts take a shorter way to the digest: it must be the digest of the same form.
+    QCOMPARE(model::calcSHA256FromString(text), sha256Hex(canonical));
 }
 
 void TestHash::sameHash_data()
@@ -183,6 +197,22 @@ void TestHash::lowerCase()
     QFETCH(QString, text);
     QFETCH(QString, lower);
     QCOMPARE(model::fullLowerCase(text), lower);
+}
+
+// Random texts over the characters the rule looks at (ASCII ones mostly, so that the shorter way for ASCII
+// texts is taken, and now and then one that is not): the digest is always that of the canonical form.
+void TestHash::digestIsThatOfTheCanonicalForm()
+{
+    const QString alphabet = QStringLiteral(u"aBz09.,;: \t\n\r\u000b\u000c\u001c-!\u00e9\u0130\u03a3\u2014\u00a0");
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int length = random.bounded(12);
+        const bool ascii = random.bounded(4) != 0;
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(ascii ? 18 : int(alphabet.size()))];
+        QCOMPARE(model::calcSHA256FromString(text), sha256Hex(model::provisionHashCanonicalForm(text)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHash)

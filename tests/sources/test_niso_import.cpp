@@ -7,9 +7,13 @@
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace vorlex;
@@ -58,6 +62,7 @@ private slots:
     void unreadableCollectionIsNotOverwritten();
     void legacyAndEmptyFilesAreExtended();
     void fileChangedAfterTheReadIsCheckedAgain();
+    void failureHalfWayKeepsTheOldFile();
 };
 
 void TestNisoImport::containersFromRecords()
@@ -345,6 +350,46 @@ void TestNisoImport::fileChangedAfterTheReadIsCheckedAgain()
     read.collection.root().appendNew(u"provisionContainer"_s);
     QVERIFY(collection::writeDiscardedCollectionFile(read.collection, path, nullptr, &read).ok);
     QCOMPARE(containersOf(collection::getSavedProvisionsFromFile(path).collection).size(), size_t(1));
+}
+
+// The import writes its bytes in pieces as they are made: a device that refuses them after the first pieces
+// (the file-size limit, as a full disk would) must leave the old file as it was and no temporary file behind.
+void TestNisoImport::failureHalfWayKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    QByteArray document = "<?xml version=\"1.0\"?><standard><front><std-meta><std-ref type=\"undated\">ISO 9</std-ref>"
+                          "<content-language>en</content-language></std-meta></front><body><sec id=\"s1\">"
+                          "<label>1</label><title>Cables</title>";
+    for (int i = 1; i <= 800; ++i)
+        document +=
+            "<p id=\"p" + QByteArray::number(i) + "\">The cable " + QByteArray::number(i) + " shall be protected.</p>";
+    document += "</sec></body></standard>";
+    const QString docPath = dir.filePath(u"doc.xml"_s);
+    QVERIFY(test::writeAll(docPath, document));
+    auto records = sources::parseNisoFile(docPath);
+    QVERIFY(records);
+    QCOMPARE(records->root().childCount(), 800);
+
+    const QString path = dir.filePath(u"work.xml"_s);
+    const QByteArray old = "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />";
+    QVERIFY(test::writeAll(path, old));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1536 * 1024; // past the first piece, well before the end (about 3.7 MB)
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto result = collection::addAllNisoProvisionToFile(path, records->root());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(path) && result.error.contains(u"unchanged"_s), qPrintable(result.error));
+    QCOMPARE(test::readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"doc.xml"_s, u"work.xml"_s}));
+
+    // Without the limit the same import goes through.
+    QVERIFY(collection::addAllNisoProvisionToFile(path, records->root()).ok);
+    QVERIFY(QFileInfo(path).size() > 2 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestNisoImport)

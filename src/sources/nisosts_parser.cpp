@@ -1064,40 +1064,12 @@ public:
         m_root = m_doc.root();
     }
 
-    void add(SentenceRecord record)
+    // Adds records in the order found. They stay where they are, in their batch, until the writer is gone.
+    void add(std::vector<SentenceRecord> batch)
     {
-        if (record.chapter.isEmpty()) {
-            // The records of one set share the chapter's inputs: the last result is reused while they are equal.
-            const SentenceRecord *from = m_chapterFrom >= 0 ? &m_records[size_t(m_chapterFrom)] : nullptr;
-            if (from && from->secLabel == record.secLabel && from->secId == record.secId && from->type == record.type &&
-                from->specificUse == record.specificUse) {
-                record.chapter = from->chapter;
-            } else {
-                record.chapter = createChapterString(record.secLabel, record.secId, record.type, record.specificUse);
-                m_chapterFrom = qsizetype(m_records.size());
-            }
-        }
-        m_records.push_back(std::move(record));
-        const SentenceRecord &r = m_records.back();
-        xml::Element e;
-        if (m_records.size() == 1) {
-            e = m_root.appendNew(u"originalElement"_s);
-            for (size_t i = 0; i < names().size(); ++i)
-                xml::setSharedAttribute(e, names()[i], value(r, i));
-        } else {
-            const SentenceRecord &previous = m_records[m_records.size() - 2];
-            e = xml::appendAttributeCopy(m_root, m_elements.back());
-            for (size_t i : perRecord) {
-                const QString &v = value(r, i);
-                if (v != value(previous, i))
-                    xml::setSharedAttribute(e, names()[i], v);
-            }
-        }
-        if (r.tableWrap)
-            e.appendCopy(r.tableWrap);
-        else
-            e.setText(r.text);
-        m_elements.push_back(e);
+        m_batches.push_back(std::move(batch));
+        for (SentenceRecord &record : m_batches.back())
+            add(record);
     }
 
     xml::Document finish()
@@ -1106,7 +1078,7 @@ public:
         std::vector<std::pair<QList<uint>, size_t>> keys;
         keys.reserve(m_records.size());
         for (size_t i = 0; i < m_records.size(); ++i)
-            keys.emplace_back(m_records[i].chapter.toUcs4(), i);
+            keys.emplace_back(m_records[i]->chapter.toUcs4(), i);
         std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
             return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
         });
@@ -1122,6 +1094,41 @@ public:
     }
 
 private:
+    void add(SentenceRecord &r)
+    {
+        if (r.chapter.isEmpty()) {
+            // The records of one set share the chapter's inputs: the last result is reused while they are equal.
+            const SentenceRecord *from = m_chapterFrom;
+            if (from && from->secLabel == r.secLabel && from->secId == r.secId && from->type == r.type &&
+                from->specificUse == r.specificUse) {
+                r.chapter = from->chapter;
+            } else {
+                r.chapter = createChapterString(r.secLabel, r.secId, r.type, r.specificUse);
+                m_chapterFrom = &r;
+            }
+        }
+        xml::Element e;
+        if (m_records.empty()) {
+            e = m_root.appendNew(u"originalElement"_s);
+            for (size_t i = 0; i < names().size(); ++i)
+                xml::setSharedAttribute(e, names()[i], value(r, i));
+        } else {
+            const SentenceRecord &previous = *m_records.back();
+            e = xml::appendAttributeCopy(m_root, m_elements.back());
+            for (size_t i : perRecord) {
+                const QString &v = value(r, i);
+                if (v != value(previous, i))
+                    xml::setSharedAttribute(e, names()[i], v);
+            }
+        }
+        if (r.tableWrap)
+            e.appendCopy(r.tableWrap);
+        else
+            e.setText(r.text);
+        m_records.push_back(&r);
+        m_elements.push_back(e);
+    }
+
     static const std::array<QString, 24> &names()
     {
         static const std::array<QString, 24> list = {
@@ -1215,9 +1222,10 @@ private:
     const DocumentMetadata &m_metadata;
     const NisoParseOptions &m_options;
     const QString m_none;
-    std::vector<SentenceRecord> m_records; // in the order added
-    std::vector<xml::Element> m_elements;  // likewise
-    qsizetype m_chapterFrom = -1;
+    std::vector<std::vector<SentenceRecord>> m_batches;
+    std::vector<const SentenceRecord *> m_records; // in the order added
+    std::vector<xml::Element> m_elements;          // likewise
+    const SentenceRecord *m_chapterFrom = nullptr;
 };
 
 // Records handed from the thread that finds them to the one that writes them, in batches.
@@ -1271,8 +1279,7 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
                                                  const DocumentMetadata &metadata, const NisoParseOptions &options)
 {
     RecordWriter writer(path, metadata, options);
-    for (SentenceRecord &record : records)
-        writer.add(std::move(record));
+    writer.add(std::move(records));
     return writer.finish();
 }
 
@@ -1290,11 +1297,15 @@ xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &pat
             RecordQueue &queue;
             ~Closer() { queue.close(); }
         } closer{queue};
+        constexpr size_t batchSize = 64;
         std::vector<SentenceRecord> batch;
+        batch.reserve(batchSize);
         emitSentenceRecords(extractParagraphs(root), [&](SentenceRecord &&record) {
             batch.push_back(std::move(record));
-            if (batch.size() >= 64)
+            if (batch.size() >= batchSize) {
                 queue.push(batch);
+                batch.reserve(batchSize);
+            }
         });
         queue.push(batch);
     };
@@ -1307,14 +1318,11 @@ xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &pat
     std::vector<SentenceRecord> tables = extractTables(root);
     RecordWriter writer(path, metadata, options);
     std::vector<SentenceRecord> batch;
-    while (queue.pop(batch)) {
-        for (SentenceRecord &record : batch)
-            writer.add(std::move(record));
-    }
+    while (queue.pop(batch))
+        writer.add(std::move(batch));
     if (producer.valid())
         producer.get();
-    for (SentenceRecord &record : tables)
-        writer.add(std::move(record));
+    writer.add(std::move(tables));
     return writer.finish();
 }
 

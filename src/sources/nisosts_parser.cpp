@@ -15,6 +15,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <string_view>
 #include <system_error>
 
@@ -1074,18 +1075,29 @@ public:
 
     xml::Document finish()
     {
-        // Code-point order: the UCS-4 forms compare as code points, UTF-16 would not above the surrogates.
-        std::vector<std::pair<QList<uint>, size_t>> keys;
-        keys.reserve(m_records.size());
-        for (size_t i = 0; i < m_records.size(); ++i)
-            keys.emplace_back(m_records[i]->chapter.toUcs4(), i);
-        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-            return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
+        // Code-point order: the UCS-4 forms compare as code points, UTF-16 would not above the surrogates. The
+        // records of a set share one chapter string, which is converted once.
+        const size_t n = m_records.size();
+        std::vector<QList<uint>> keys;
+        std::vector<size_t> keyOf(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QString &chapter = m_records[i]->chapter;
+            const QString *last = i > 0 ? &m_records[i - 1]->chapter : nullptr;
+            if (!last || last->constData() != chapter.constData() || last->size() != chapter.size())
+                keys.push_back(chapter.toUcs4());
+            keyOf[i] = keys.size() - 1;
+        }
+        std::vector<size_t> sorted(n);
+        std::iota(sorted.begin(), sorted.end(), size_t(0));
+        std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+            const QList<uint> &x = keys[keyOf[a]];
+            const QList<uint> &y = keys[keyOf[b]];
+            return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
         });
         std::vector<xml::Element> order;
-        order.reserve(keys.size());
-        for (const auto &key : keys)
-            order.push_back(m_elements[key.second]);
+        order.reserve(n);
+        for (size_t i : sorted)
+            order.push_back(m_elements[i]);
         xml::reorderChildren(m_root, order);
         RecordClock clock(m_options);
         for (const xml::Element &e : order)

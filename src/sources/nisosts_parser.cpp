@@ -1048,6 +1048,61 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
 
 namespace {
 
+// Fills in the chapters of records in the order found. The records of one set share the chapter's inputs: the
+// last result is reused while they are equal.
+class ChapterFiller
+{
+public:
+    void fill(SentenceRecord &r)
+    {
+        if (!r.chapter.isEmpty())
+            return;
+        if (m_any && m_label == r.secLabel && m_id == r.secId && m_type == r.type && m_use == r.specificUse) {
+            r.chapter = m_chapter;
+            return;
+        }
+        r.chapter = createChapterString(r.secLabel, r.secId, r.type, r.specificUse);
+        m_any = true;
+        m_label = r.secLabel;
+        m_id = r.secId;
+        m_type = r.type;
+        m_use = r.specificUse;
+        m_chapter = r.chapter;
+    }
+
+private:
+    bool m_any = false;
+    QString m_label;
+    QString m_id;
+    QString m_type;
+    QString m_use;
+    QString m_chapter;
+};
+
+// The positions of the chapters in chapter order: stable, by code points. The UCS-4 forms compare as code points,
+// UTF-16 would not above the surrogates; the records of a set share one chapter string, which is converted once.
+std::vector<size_t> chapterOrder(const std::vector<const QString *> &chapters)
+{
+    const size_t n = chapters.size();
+    std::vector<QList<uint>> keys;
+    std::vector<size_t> keyOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString &chapter = *chapters[i];
+        const QString *last = i > 0 ? chapters[i - 1] : nullptr;
+        if (!last || last->constData() != chapter.constData() || last->size() != chapter.size())
+            keys.push_back(chapter.toUcs4());
+        keyOf[i] = keys.size() - 1;
+    }
+    std::vector<size_t> sorted(n);
+    std::iota(sorted.begin(), sorted.end(), size_t(0));
+    std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+        const QList<uint> &x = keys[keyOf[a]];
+        const QList<uint> &y = keys[keyOf[b]];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    });
+    return sorted;
+}
+
 // Builds the `originalElementsCollection`. Records are written as they are added; finish() puts them in chapter
 // order (stable, code-point order) and gives them their creation times in that order.
 //
@@ -1057,9 +1112,11 @@ namespace {
 class RecordWriter
 {
 public:
-    RecordWriter(const QString &path, const DocumentMetadata &metadata, const NisoParseOptions &options)
+    // fillChapters: false when the records come with their chapters filled in by a ChapterFiller.
+    RecordWriter(const QString &path, const DocumentMetadata &metadata, const NisoParseOptions &options,
+                 bool fillChapters = true)
         : m_doc(xml::Document::withRoot(u"originalElementsCollection"_s)), m_filePath(collapseSlashes(path)),
-          m_metadata(metadata), m_options(options)
+          m_metadata(metadata), m_options(options), m_fillChapters(fillChapters)
     {
         m_doc.useNameDictionary();
         m_root = m_doc.root();
@@ -1073,29 +1130,18 @@ public:
             add(record);
     }
 
-    xml::Document finish()
+    // sorted: chapterOrder() of the records' chapters when the finder has worked it out already.
+    xml::Document finish(std::vector<size_t> sorted = {})
     {
-        // Code-point order: the UCS-4 forms compare as code points, UTF-16 would not above the surrogates. The
-        // records of a set share one chapter string, which is converted once.
-        const size_t n = m_records.size();
-        std::vector<QList<uint>> keys;
-        std::vector<size_t> keyOf(n);
-        for (size_t i = 0; i < n; ++i) {
-            const QString &chapter = m_records[i]->chapter;
-            const QString *last = i > 0 ? &m_records[i - 1]->chapter : nullptr;
-            if (!last || last->constData() != chapter.constData() || last->size() != chapter.size())
-                keys.push_back(chapter.toUcs4());
-            keyOf[i] = keys.size() - 1;
+        if (sorted.size() != m_records.size()) {
+            std::vector<const QString *> chapters;
+            chapters.reserve(m_records.size());
+            for (const SentenceRecord *r : m_records)
+                chapters.push_back(&r->chapter);
+            sorted = chapterOrder(chapters);
         }
-        std::vector<size_t> sorted(n);
-        std::iota(sorted.begin(), sorted.end(), size_t(0));
-        std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
-            const QList<uint> &x = keys[keyOf[a]];
-            const QList<uint> &y = keys[keyOf[b]];
-            return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
-        });
         std::vector<xml::Element> order;
-        order.reserve(n);
+        order.reserve(sorted.size());
         for (size_t i : sorted)
             order.push_back(m_elements[i]);
         xml::reorderChildren(m_root, order);
@@ -1108,17 +1154,8 @@ public:
 private:
     void add(SentenceRecord &r)
     {
-        if (r.chapter.isEmpty()) {
-            // The records of one set share the chapter's inputs: the last result is reused while they are equal.
-            const SentenceRecord *from = m_chapterFrom;
-            if (from && from->secLabel == r.secLabel && from->secId == r.secId && from->type == r.type &&
-                from->specificUse == r.specificUse) {
-                r.chapter = from->chapter;
-            } else {
-                r.chapter = createChapterString(r.secLabel, r.secId, r.type, r.specificUse);
-                m_chapterFrom = &r;
-            }
-        }
+        if (m_fillChapters)
+            m_chapters.fill(r);
         xml::Element e;
         if (m_records.empty()) {
             e = m_root.appendNew(u"originalElement"_s);
@@ -1237,7 +1274,8 @@ private:
     std::vector<std::vector<SentenceRecord>> m_batches;
     std::vector<const SentenceRecord *> m_records; // in the order added
     std::vector<xml::Element> m_elements;          // likewise
-    const SentenceRecord *m_chapterFrom = nullptr;
+    const bool m_fillChapters;
+    ChapterFiller m_chapters;
 };
 
 // Records handed from the thread that finds them to the one that writes them, in batches.
@@ -1300,8 +1338,8 @@ xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &pat
     const xml::Element root = loaded.document.root();
     const DocumentMetadata metadata = readDocumentMetadata(loaded);
     // The sentences are found on a second thread while this one writes the records found so far: finding them
-    // is string work, writing them is tree building, and on a large document each takes about as long as the
-    // other. Both threads only read the loaded document.
+    // is string work, writing them is tree building, which takes longer. Both threads only read the loaded
+    // document. The finder also works out the chapters and their order.
     RecordQueue queue;
     auto produce = [&queue, root] {
         struct Closer
@@ -1310,32 +1348,43 @@ xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &pat
             ~Closer() { queue.close(); }
         } closer{queue};
         constexpr size_t batchSize = 64;
+        ChapterFiller filler;
+        std::vector<QString> chapters;
         std::vector<SentenceRecord> batch;
         batch.reserve(batchSize);
-        emitSentenceRecords(extractParagraphs(root), [&](SentenceRecord &&record) {
+        auto found = [&](SentenceRecord &&record) {
+            filler.fill(record);
+            chapters.push_back(record.chapter);
             batch.push_back(std::move(record));
             if (batch.size() >= batchSize) {
                 queue.push(batch);
                 batch.reserve(batchSize);
             }
-        });
+        };
+        emitSentenceRecords(extractParagraphs(root), found);
+        for (SentenceRecord &table : extractTables(root))
+            found(std::move(table));
         queue.push(batch);
+        std::vector<const QString *> order;
+        order.reserve(chapters.size());
+        for (const QString &chapter : chapters)
+            order.push_back(&chapter);
+        return chapterOrder(order);
     };
-    std::future<void> producer;
+    std::future<std::vector<size_t>> producer;
+    std::vector<size_t> order;
     try {
         producer = std::async(std::launch::async, produce);
     } catch (const std::system_error &) {
-        produce();
+        order = produce();
     }
-    std::vector<SentenceRecord> tables = extractTables(root);
-    RecordWriter writer(path, metadata, options);
+    RecordWriter writer(path, metadata, options, false);
     std::vector<SentenceRecord> batch;
     while (queue.pop(batch))
         writer.add(std::move(batch));
     if (producer.valid())
-        producer.get();
-    writer.add(std::move(tables));
-    return writer.finish();
+        order = producer.get();
+    return writer.finish(std::move(order));
 }
 
 std::optional<xml::Document> parseNisoFile(const QString &path, const NisoParseOptions &options)

@@ -1,5 +1,7 @@
 #include "sources/nisosts_parser.h"
 
+#include "xml/bulk.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,15 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <numeric>
+#include <string_view>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +116,7 @@ struct SectionData
 
 // The section of an element is found from its path: the step holding the last "sec" (else the last "app")
 // names the ancestor. Paths count steps, so the ancestor is reached by walking up instead of a query.
-SectionData sectionOf(xml::Element element, const QString &absolutePath)
+xml::Element sectionElement(xml::Element element, const QString &absolutePath)
 {
     qsizetype at = absolutePath.lastIndexOf(u"sec");
     if (at < 0)
@@ -123,6 +133,11 @@ SectionData sectionOf(xml::Element element, const QString &absolutePath)
         section = section.parent();
         --depth;
     }
+    return section;
+}
+
+SectionData readSection(xml::Element section)
+{
     if (!section)
         return {};
     SectionData data;
@@ -132,6 +147,52 @@ SectionData sectionOf(xml::Element element, const QString &absolutePath)
     data.title = directText(nisoChild(section, "title"));
     data.label = directText(nisoChild(section, "label"));
     return data;
+}
+
+// The paragraphs of one section share its values: each section is read once.
+class SectionCache
+{
+public:
+    SectionData of(xml::Element element, const QString &absolutePath)
+    {
+        const xml::Element section = sectionElement(element, absolutePath);
+        auto it = m_sections.find(section.raw());
+        if (it == m_sections.end())
+            it = m_sections.insert(section.raw(), readSection(section));
+        return *it;
+    }
+
+private:
+    QHash<const void *, SectionData> m_sections;
+};
+
+// The element after e in document order without leaving root's subtree (what Element::iter() lists, without
+// building the list).
+xml::Element nextInTree(xml::Element e, xml::Element root)
+{
+    if (const xml::Element child = e.firstChild())
+        return child;
+    while (e && e != root) {
+        if (const xml::Element sibling = e.nextSibling())
+            return sibling;
+        e = e.parent();
+    }
+    return {};
+}
+
+// text.trimmed().isEmpty() and text.trimmed().endsWith(c) without the copy.
+bool isBlankText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isWhitespace(c); });
+}
+
+bool lastNonBlankIs(QStringView text, QChar wanted)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (!isWhitespace(text[i]))
+            return text[i] == wanted;
+    }
+    return false;
 }
 
 QString entryText(const ParagraphEntry &entry)
@@ -166,7 +227,7 @@ ReferenceLists collectReferences(const std::vector<xml::Element> &elements)
 {
     ReferenceLists refs;
     for (const xml::Element &element : elements) {
-        for (const xml::Element &e : element.iter()) {
+        for (xml::Element e = element; e; e = nextInTree(e, element)) {
             if (isNiso(e, "std"))
                 addReference(refs.std, e);
             else if (isNiso(e, "ext-link"))
@@ -178,14 +239,20 @@ ReferenceLists collectReferences(const std::vector<xml::Element> &elements)
     return refs;
 }
 
-QString referencesIn(const QString &sentence, const QStringList &list)
+// The references of the lists that occur in the sentence, joined with "#"; most sentences have none.
+QString referencesIn(const QString &sentence, const QStringList &first, const QStringList &second = {})
 {
-    QStringList found;
-    for (const QString &ref : list) {
-        if (sentence.contains(ref))
-            found.append(ref);
+    QString found;
+    for (const QStringList *list : {&first, &second}) {
+        for (const QString &ref : *list) {
+            if (!sentence.contains(ref))
+                continue;
+            if (!found.isEmpty())
+                found += u'#';
+            found += ref;
+        }
     }
-    return found.join(u'#');
+    return found;
 }
 
 QString collapseSlashes(const QString &path)
@@ -199,6 +266,39 @@ QString collapseSlashes(const QString &path)
     }
     return out;
 }
+
+// The SHA-256 of a file's bytes, computed beside the parse for large files: it costs about a third of the parse
+// and needs nothing from it.
+class FileDigest
+{
+public:
+    explicit FileDigest(const QByteArray &bytes) : m_bytes(bytes)
+    {
+        constexpr qsizetype besideParseFrom = 1024 * 1024;
+        if (bytes.size() < besideParseFrom)
+            return;
+        try {
+            m_pending = std::async(std::launch::async, [bytes] { return sha256(bytes); });
+        } catch (const std::system_error &) {
+            // No thread to be had: computed in line by hex().
+        }
+    }
+
+    QString hex()
+    {
+        const QByteArray digest = m_pending.valid() ? m_pending.get() : sha256(m_bytes);
+        return QString::fromLatin1(digest.toHex());
+    }
+
+private:
+    static QByteArray sha256(const QByteArray &bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+
+    QByteArray m_bytes;
+    std::future<QByteArray> m_pending;
+};
 
 // Local time without offset. Reading the zone for every record is slow, so the offset is taken once per
 // parse and the formatted text is reused within one millisecond.
@@ -258,6 +358,7 @@ std::optional<LoadedDocument> loadXmlFile(const QString &path, QString *error)
         printReadError(path);
         return std::nullopt;
     }
+    FileDigest digest(bytes);
     xml::ParseError parseError;
     xml::ParseOptions parseOptions;
     parseOptions.dropCommentsAndPIs = true;
@@ -270,7 +371,7 @@ std::optional<LoadedDocument> loadXmlFile(const QString &path, QString *error)
     }
     LoadedDocument loaded;
     loaded.document = std::move(*doc);
-    loaded.fileHash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    loaded.fileHash = digest.hex();
     return loaded;
 }
 
@@ -428,101 +529,223 @@ DocumentMetadata readDocumentMetadata(const LoadedDocument &loaded)
 
 QString nisoElementText(xml::Element element)
 {
-    return element ? element.allText(u" "_s) : QString();
+    return element ? xml::allTextJoined(element, ' ') : QString();
 }
 
 QString postProcessNisoText(const QString &text)
 {
-    // 1. Runs of two or more white-space characters become one space; a single one stays as it is.
-    // Written into a preallocated buffer: this runs over every paragraph of large documents.
+    // Every step works in place on one buffer, [begin, end) being the text so far: this runs over every
+    // paragraph and reference of large documents.
     const qsizetype n = text.size();
     const QChar *in = text.constData();
     QString out(n, Qt::Uninitialized);
     QChar *o = out.data();
-    qsizetype w = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    auto trim = [&] {
+        while (begin < end && isWhitespace(o[begin]))
+            ++begin;
+        while (end > begin && isWhitespace(o[end - 1]))
+            --end;
+    };
+    // 1. Runs of two or more white-space characters become one space; a single one stays as it is.
     for (qsizetype i = 0; i < n;) {
         if (isWhitespace(in[i])) {
             qsizetype j = i + 1;
             while (j < n && isWhitespace(in[j]))
                 ++j;
-            o[w++] = (j - i >= 2) ? QChar(u' ') : in[i];
+            o[end++] = (j - i >= 2) ? QChar(u' ') : in[i];
             i = j;
         } else {
-            o[w++] = in[i++];
+            o[end++] = in[i++];
         }
     }
-    out.truncate(w);
-    out = out.trimmed();
+    trim();
     // 2. One white-space character directly before ")" goes.
-    if (out.contains(u')')) {
-        const qsizetype m = out.size();
-        const QChar *src = out.constData();
-        QString next(m, Qt::Uninitialized);
-        QChar *dst = next.data();
-        qsizetype k = 0;
-        for (qsizetype i = 0; i < m; ++i) {
-            if (isWhitespace(src[i]) && i + 1 < m && src[i + 1] == u')')
-                continue;
-            dst[k++] = src[i];
+    auto hasSpaceBeforeClose = [&] {
+        for (qsizetype i = begin + 1; i < end; ++i) {
+            if (o[i] == u')' && isWhitespace(o[i - 1]))
+                return true;
         }
-        next.truncate(k);
-        out = next.trimmed();
+        return false;
+    };
+    if (hasSpaceBeforeClose()) {
+        qsizetype k = begin;
+        for (qsizetype i = begin; i < end; ++i) {
+            if (isWhitespace(o[i]) && i + 1 < end && o[i + 1] == u')')
+                continue;
+            o[k++] = o[i];
+        }
+        end = k;
+        trim();
     }
     // 3. One white-space character directly after "(" goes.
-    if (out.contains(u'(')) {
-        const qsizetype m = out.size();
-        const QChar *src = out.constData();
-        QString next(m, Qt::Uninitialized);
-        QChar *dst = next.data();
-        qsizetype k = 0;
-        for (qsizetype i = 0; i < m; ++i) {
-            dst[k++] = src[i];
-            if (src[i] == u'(' && i + 1 < m && isWhitespace(src[i + 1]))
+    auto hasSpaceAfterOpen = [&] {
+        for (qsizetype i = begin; i + 1 < end; ++i) {
+            if (o[i] == u'(' && isWhitespace(o[i + 1]))
+                return true;
+        }
+        return false;
+    };
+    if (hasSpaceAfterOpen()) {
+        qsizetype k = begin;
+        for (qsizetype i = begin; i < end; ++i) {
+            o[k++] = o[i];
+            if (o[i] == u'(' && i + 1 < end && isWhitespace(o[i + 1]))
                 ++i;
         }
-        next.truncate(k);
-        out = next.trimmed();
+        end = k;
+        trim();
     }
     // 4. Soft hyphens go; 5. non-breaking hyphens become "-".
-    if (out.contains(QChar(0x00AD)))
-        out = out.remove(QChar(0x00AD)).trimmed();
-    if (out.contains(QChar(0x2011)))
-        out = out.replace(QChar(0x2011), u'-').trimmed();
+    const QChar *softHyphen = std::find(o + begin, o + end, QChar(0x00AD));
+    if (softHyphen != o + end) {
+        end = std::remove(o + begin, o + end, QChar(0x00AD)) - o;
+        trim();
+    }
+    std::replace(o + begin, o + end, QChar(0x2011), QChar(u'-'));
+    out.truncate(end);
+    out.remove(0, begin);
     return out;
 }
 
-QStringList splitNisoSentences(const QString &text)
+namespace {
+
+// A period and one white-space character end a sentence, except after the abbreviations of German and
+// English standards texts: the three characters before the period, in the expression's syntax.
+constexpr std::array<std::u16string_view, 30> kAbbreviationEnds = {
+    uR"(e\.V)",  uR"(\.\sV)", uR"(.\We)", uR"(U\.a)", uR"(u\.a)", uR"(\.\sa)", uR"(.\Wu)", uR"(A\.u)",
+    uR"(a\.u)",  uR"(\.\su)", uR"(.\Wa)", uR"(Z\.B)", uR"(z\.B)", uR"(\.\sB)", uR"(.\Wz)", uR"(ggf)",
+    uR"(Ggf)",   uR"(sog)",   uR"(zgl)",  uR"(bzw)",  uR"( ca)",  uR"( Ca)",   uR"(D\.h)", uR"(d\.h)",
+    uR"(\.\sh)", uR"(.\Wd)",  uR"(etc)",  uR"(.\su)", uR"(\swt)", uR"(\sWt)",
+};
+
+const QRegularExpression &sentenceSplitter()
 {
-    // A period and one white-space character end a sentence, except after the abbreviations of German and
-    // English standards texts; each look-behind branch is three characters long.
     static const QRegularExpression splitter = [] {
-        const QStringList patterns = {
-            uR"(e\.V)"_s,  uR"(\.\sV)"_s, uR"(.\We)"_s, uR"(U\.a)"_s,  uR"(u\.a)"_s, uR"(\.\sa)"_s,
-            uR"(.\Wu)"_s,  uR"(A\.u)"_s,  uR"(a\.u)"_s, uR"(\.\su)"_s, uR"(.\Wa)"_s, uR"(Z\.B)"_s,
-            uR"(z\.B)"_s,  uR"(\.\sB)"_s, uR"(.\Wz)"_s, uR"(ggf)"_s,   uR"(Ggf)"_s,  uR"(sog)"_s,
-            uR"(zgl)"_s,   uR"(bzw)"_s,   uR"( ca)"_s,  uR"( Ca)"_s,   uR"(D\.h)"_s, uR"(d\.h)"_s,
-            uR"(\.\sh)"_s, uR"(.\Wd)"_s,  uR"(etc)"_s,  uR"(.\su)"_s,  uR"(\swt)"_s, uR"(\sWt)"_s,
-        };
-        QRegularExpression re(u"(?<!("_s + patterns.join(u'|') + u"))\\.\\s"_s,
-                              QRegularExpression::UseUnicodePropertiesOption);
+        QString pattern = u"(?<!("_s;
+        for (const std::u16string_view branch : kAbbreviationEnds) {
+            if (pattern.size() > 5)
+                pattern += u'|';
+            pattern += QStringView(branch);
+        }
+        pattern += u"))\\.\\s"_s;
+        QRegularExpression re(pattern, QRegularExpression::UseUnicodePropertiesOption);
         re.optimize();
         return re;
     }();
-    const QStringList pieces = text.split(splitter);
+    return splitter;
+}
+
+// The expression's classes for ASCII characters; with Unicode properties they differ only above ASCII.
+bool isRegexSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isRegexWord(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Whether a branch matches the ASCII characters before a period.
+bool branchMatches(std::u16string_view branch, const char16_t *before)
+{
+    qsizetype at = 0;
+    for (size_t i = 0; i < branch.size(); ++i, ++at) {
+        const char16_t c = before[at];
+        if (branch[i] == u'\\') {
+            const char16_t escaped = branch[++i];
+            const bool matches = escaped == u's' ? isRegexSpace(c) : escaped == u'W' ? !isRegexWord(c) : c == escaped;
+            if (!matches)
+                return false;
+        } else if (branch[i] == u'.') {
+            if (c == u'\n')
+                return false;
+        } else if (c != branch[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the splitter matches: a period followed by white space that no abbreviation precedes. When every
+// character involved is ASCII the rule is applied here; anything else goes to the expression itself.
+bool splitsAt(const QString &text, qsizetype i)
+{
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    if (i + 1 >= text.size())
+        return false;
+    const char16_t next = s[i + 1];
+    if (next < 0x80 && !isRegexSpace(next))
+        return false;
+    if (i < 3)
+        return next < 0x80 ||
+               sentenceSplitter()
+                   .match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                   .hasMatch();
+    if (next >= 0x80 || s[i - 3] >= 0x80 || s[i - 2] >= 0x80 || s[i - 1] >= 0x80)
+        return sentenceSplitter()
+            .match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+            .hasMatch();
+    return std::none_of(kAbbreviationEnds.begin(), kAbbreviationEnds.end(),
+                        [before = s + i - 3](std::u16string_view branch) { return branchMatches(branch, before); });
+}
+
+// The sentences of the pieces between the splitter's matches.
+QStringList sentencesOf(const std::vector<QStringView> &pieces)
+{
     QStringList sentences;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        QString piece = pieces.at(i);
-        if (piece.trimmed().isEmpty())
+    const size_t count = pieces.size();
+    for (size_t i = 0; i < count; ++i) {
+        QStringView piece = pieces[i];
+        if (isBlankText(piece))
             continue;
-        QString separator = (i + 1 < pieces.size()) ? u"."_s : QString();
+        QChar separator = (i + 1 < count) ? QChar(u'.') : QChar();
         const QChar last = piece.back();
         if (last == u'.' || last == u';' || last == u':') {
-            separator = QString(last);
+            separator = last;
             piece.chop(1);
         }
-        sentences.append(QString(piece.trimmed() + separator).trimmed());
+        const QStringView trimmed = piece.trimmed();
+        QString sentence;
+        sentence.reserve(trimmed.size() + 1);
+        sentence += trimmed;
+        if (!separator.isNull())
+            sentence += separator;
+        sentences.append(std::move(sentence).trimmed());
     }
     return sentences;
+}
+
+bool hasSurrogate(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+} // namespace
+
+QStringList splitNisoSentences(const QString &text)
+{
+    // A match is a period and one white-space character, so matches never overlap and each period is decided
+    // on its own. Text that is not valid UTF-16 is left to the expression, which refuses it.
+    std::vector<QStringView> pieces;
+    if (hasSurrogate(text)) {
+        const QStringList split = text.split(sentenceSplitter());
+        for (const QString &piece : split)
+            pieces.push_back(piece);
+        return sentencesOf(pieces);
+    }
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(u'.'); i >= 0; i = text.indexOf(u'.', i + 1)) {
+        if (splitsAt(text, i)) {
+            pieces.push_back(QStringView(text).mid(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    }
+    pieces.push_back(QStringView(text).mid(start));
+    return sentencesOf(pieces);
 }
 
 QStringList getReferenceFromElement(xml::Element element, const QString &tag)
@@ -556,14 +779,43 @@ QString createChapterString(const QString &label, const QString &secId, const QS
 
 QString getParagraphNumber(const QString &path)
 {
-    static const QRegularExpression step(uR"(/p($|\[(\d+)\]|/))"_s);
-    QString number = u"1"_s;
-    QRegularExpressionMatchIterator it = step.globalMatch(path);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        number = m.captured(2).isEmpty() ? u"1"_s : QString::number(m.captured(2).toLongLong());
+    // The last of the matches of /p($|\[(\d+)\]|/), found left to right without overlap as a global regular
+    // expression match finds them; "$" also matches before a final line feed.
+    const qsizetype n = path.size();
+    bool found = false;
+    QStringView digits;
+    for (qsizetype i = 0; i + 1 < n;) {
+        if (path[i] != u'/' || path[i + 1] != u'p') {
+            ++i;
+            continue;
+        }
+        const qsizetype j = i + 2;
+        if (j == n || (j == n - 1 && path[j] == u'\n')) {
+            found = true;
+            digits = {};
+            i = j;
+        } else if (path[j] == u'[') {
+            qsizetype k = j + 1;
+            while (k < n && path[k] >= u'0' && path[k] <= u'9')
+                ++k;
+            if (k > j + 1 && k < n && path[k] == u']') {
+                found = true;
+                digits = QStringView(path).mid(j + 1, k - j - 1);
+                i = k + 1;
+            } else {
+                ++i;
+            }
+        } else if (path[j] == u'/') {
+            found = true;
+            digits = {};
+            i = j + 1;
+        } else {
+            ++i;
+        }
     }
-    return number;
+    if (!found || digits.isEmpty())
+        return u"1"_s;
+    return QString::number(digits.toLongLong());
 }
 
 QString isoDateTimeWithMicroseconds(const QDateTime &time)
@@ -582,17 +834,19 @@ std::vector<ParagraphEntry> extractParagraphs(xml::Element root)
     std::vector<ParagraphEntry> entries;
     if (!root)
         return entries;
-    for (const xml::Element &e : root.iter()) {
+    xml::NodePathCache paths;
+    SectionCache sections;
+    for (xml::Element e = root; e; e = nextInTree(e, root)) {
         const bool paragraph = isNiso(e, "p");
         if (!paragraph && !isNiso(e, "term-sec"))
             continue;
-        const QString path = e.nodePath();
+        const QString path = paths.path(e);
         if (path.contains(u"table-wrap"))
             continue;
         if (paragraph) {
             if (!path.contains(u"sec") && !path.contains(u"app"))
                 continue;
-            const SectionData section = sectionOf(e, path);
+            const SectionData section = sections.of(e, path);
             ParagraphEntry entry;
             entry.kind = EntryKind::Paragraph;
             entry.element = e;
@@ -641,14 +895,16 @@ std::vector<SentenceRecord> extractTables(xml::Element root)
     std::vector<SentenceRecord> records;
     if (!root)
         return records;
-    for (const xml::Element &e : root.iter()) {
+    xml::NodePathCache paths;
+    SectionCache sections;
+    for (xml::Element e = root; e; e = nextInTree(e, root)) {
         if (!isNiso(e, "table-wrap"))
             continue;
-        const QString path = e.nodePath();
+        const QString path = paths.path(e);
         SectionData section;
         QString tableId;
         if (path.contains(u"sec") || path.contains(u"app")) {
-            section = sectionOf(e, path);
+            section = sections.of(e, path);
             tableId = e.attribute(u"id"_s);
         }
         const ReferenceLists refs = collectReferences({e});
@@ -671,11 +927,12 @@ std::vector<SentenceRecord> extractTables(xml::Element root)
     return records;
 }
 
-std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> &entries)
+namespace {
+
+// The records of the entries in document order, each handed to sink as soon as its set is complete.
+template <typename Sink> void emitSentenceRecords(const std::vector<ParagraphEntry> &entries, Sink &&sink)
 {
-    std::vector<SentenceRecord> records;
     const qsizetype n = qsizetype(entries.size());
-    records.reserve(size_t(n) * 2);
     // Paragraph entries by element, so that a joined element's own entry is found wherever it stands in the
     // list (entries nested in an earlier paragraph may sit between them).
     QHash<const void *, qsizetype> indexOf;
@@ -689,7 +946,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
     // Consumes the unconsumed entries of every `p` inside container; returns the last index consumed or -1.
     auto consumeInside = [&](xml::Element container) {
         qsizetype last = -1;
-        for (const xml::Element &e : container.iter()) {
+        for (xml::Element e = container; e; e = nextInTree(e, container)) {
             if (!isNiso(e, "p"))
                 continue;
             const auto it = indexOf.constFind(e.raw());
@@ -701,6 +958,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
         return last;
     };
 
+    xml::NodePathCache nodePaths;
     for (qsizetype i = 0; i < n; ++i) {
         if (consumed[size_t(i)])
             continue;
@@ -708,7 +966,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
         qsizetype cursor = i;
         const ParagraphEntry &first = entry(i);
         QString text = entryText(first);
-        if (text.trimmed().isEmpty())
+        if (isBlankText(text))
             continue;
         std::vector<xml::Element> elements{first.element};
         QStringList paths{first.absolutePath};
@@ -716,12 +974,12 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
         xml::Element next = first.element.nextSibling();
         forever
         {
-            const bool open = !text.trimmed().endsWith(u'.') && cursor + 1 < n &&
+            const bool open = !lastNonBlankIs(text, u'.') && cursor + 1 < n &&
                               entry(cursor + 1).secId == entry(cursor).secId && next && next.namespaceUri().isEmpty();
             if (open && (next.hasTag("p") || next.hasTag("list"))) {
                 elements.push_back(next);
                 ++count;
-                paths.append(next.nodePath());
+                paths.append(nodePaths.path(next));
                 text += u' ' + nisoElementText(next);
                 if (next.hasTag("p")) {
                     const qsizetype previous = cursor;
@@ -742,7 +1000,7 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
             if (open && next.hasTag("def-list")) {
                 elements.push_back(next);
                 ++count;
-                paths.append(next.nodePath());
+                paths.append(nodePaths.path(next));
                 text += u' ' + nisoElementText(next);
                 cursor = std::max(cursor, consumeInside(next));
             }
@@ -751,7 +1009,6 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
 
         const QString normalised = postProcessNisoText(text);
         const ReferenceLists refs = collectReferences(elements);
-        const QStringList external = refs.std + refs.extLink;
         const QStringList sentences = splitNisoSentences(normalised);
         const QString joinedPaths = paths.join(u'#');
         const QString countText = QString::number(count);
@@ -771,129 +1028,363 @@ std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> 
             record.numberJointElements = countText;
             record.originalElements = joinedPaths;
             record.internalRef = referencesIn(sentence, refs.xref);
-            record.externalRef = referencesIn(sentence, external);
+            record.externalRef = referencesIn(sentence, refs.std, refs.extLink);
             record.text = sentence;
             record.setIndex = int(i);
-            records.push_back(std::move(record));
+            sink(std::move(record));
         }
     }
+}
+
+} // namespace
+
+std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> &entries)
+{
+    std::vector<SentenceRecord> records;
+    records.reserve(entries.size() * 2);
+    emitSentenceRecords(entries, [&records](SentenceRecord &&record) { records.push_back(std::move(record)); });
     return records;
 }
 
-xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> records, const QString &path,
-                                                 const DocumentMetadata &metadata, const NisoParseOptions &options)
+namespace {
+
+// Fills in the chapters of records in the order found. The records of one set share the chapter's inputs: the
+// last result is reused while they are equal.
+class ChapterFiller
 {
-    for (SentenceRecord &record : records) {
-        if (record.chapter.isEmpty())
-            record.chapter = createChapterString(record.secLabel, record.secId, record.type, record.specificUse);
-    }
-    // Code-point order: the UCS-4 forms compare as code points, UTF-16 would not above the surrogates.
-    std::vector<std::pair<QList<uint>, size_t>> keys;
-    keys.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        keys.emplace_back(records[i].chapter.toUcs4(), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end());
-    });
-
-    xml::Document doc = xml::Document::withRoot(u"originalElementsCollection"_s);
-    doc.useNameDictionary();
-    xml::Element root = doc.root();
-    RecordClock clock(options);
-
-    // Records are copied from a template that carries the document-level values, and the sentences of one
-    // set (adjacent after the stable sort) from their predecessor: copying attributes is much cheaper than
-    // setting them one by one, and a large document has tens of thousands of records.
-    xml::OwnedElement templateRecord = xml::OwnedElement::create(u"originalElement"_s);
+public:
+    void fill(SentenceRecord &r)
     {
-        xml::Element t = templateRecord.get();
-        const std::pair<QString, QString> attributes[] = {
-            {u"filePath"_s, collapseSlashes(path)},
-            {u"nisostsFileHash"_s, metadata.fileHash},
-            {u"sentenceHash"_s, QString()},
-            {u"dateCreated"_s, QString()},
-            {u"language"_s, metadata.language},
-            {u"elementXPath"_s, QString()},
-            {u"docRef"_s, metadata.docRef},
-            {u"docTitleEn"_s, metadata.titles.en},
-            {u"docTitleFr"_s, metadata.titles.fr},
-            {u"docTitleDe"_s, metadata.titles.de},
-            {u"docType"_s, metadata.docType},
-            {u"docDate"_s, metadata.docDate},
-            {u"type"_s, QString()},
-            {u"specificUse"_s, QString()},
-            {u"pId"_s, QString()},
-            {u"secId"_s, QString()},
-            {u"secTitle"_s, QString()},
-            {u"chapter"_s, QString()},
-            {u"paragraphNr"_s, QString()},
-            {u"sentenceNr"_s, QString()},
-            {u"numberJointElements"_s, QString()},
-            {u"originalElements"_s, QString()},
-            {u"internalRef"_s, QString()},
-            {u"externalRef"_s, QString()},
-        };
-        for (const auto &[name, value] : attributes)
-            t.setAttribute(name, value);
+        if (!r.chapter.isEmpty())
+            return;
+        if (m_any && m_label == r.secLabel && m_id == r.secId && m_type == r.type && m_use == r.specificUse) {
+            r.chapter = m_chapter;
+            return;
+        }
+        r.chapter = createChapterString(r.secLabel, r.secId, r.type, r.specificUse);
+        m_any = true;
+        m_label = r.secLabel;
+        m_id = r.secId;
+        m_type = r.type;
+        m_use = r.specificUse;
+        m_chapter = r.chapter;
     }
-    auto setIfNotEmpty = [](xml::Element e, const QString &name, const QString &value) {
-        if (!value.isEmpty())
-            e.setAttribute(name, value);
-    };
 
-    const SentenceRecord *previous = nullptr;
-    xml::Element previousElement;
-    QString previousStamp;
-    for (const auto &key : keys) {
-        const SentenceRecord &r = records[key.second];
-        const QString stamp = clock.now();
-        const bool sameSet = previous && r.setIndex >= 0 && r.setIndex == previous->setIndex;
+private:
+    bool m_any = false;
+    QString m_label;
+    QString m_id;
+    QString m_type;
+    QString m_use;
+    QString m_chapter;
+};
+
+// The positions of the chapters in chapter order: stable, by code points. The UCS-4 forms compare as code points,
+// UTF-16 would not above the surrogates; the records of a set share one chapter string, which is converted once.
+std::vector<size_t> chapterOrder(const std::vector<const QString *> &chapters)
+{
+    const size_t n = chapters.size();
+    std::vector<QList<uint>> keys;
+    std::vector<size_t> keyOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString &chapter = *chapters[i];
+        const QString *last = i > 0 ? chapters[i - 1] : nullptr;
+        if (!last || last->constData() != chapter.constData() || last->size() != chapter.size())
+            keys.push_back(chapter.toUcs4());
+        keyOf[i] = keys.size() - 1;
+    }
+    std::vector<size_t> sorted(n);
+    std::iota(sorted.begin(), sorted.end(), size_t(0));
+    std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+        const QList<uint> &x = keys[keyOf[a]];
+        const QList<uint> &y = keys[keyOf[b]];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    });
+    return sorted;
+}
+
+// Builds the `originalElementsCollection`. Records are written as they are added; finish() puts them in chapter
+// order (stable, code-point order) and gives them their creation times in that order.
+//
+// Each record is a copy of the one before it with the values that differ set again. The copy shares the
+// attribute strings through the document's dictionary, so the values that tens of thousands of records repeat
+// (the document's metadata, the paths and section of a set) are neither converted nor stored again.
+class RecordWriter
+{
+public:
+    // fillChapters: false when the records come with their chapters filled in by a ChapterFiller.
+    RecordWriter(const QString &path, const DocumentMetadata &metadata, const NisoParseOptions &options,
+                 bool fillChapters = true)
+        : m_doc(xml::Document::withRoot(u"originalElementsCollection"_s)), m_filePath(collapseSlashes(path)),
+          m_metadata(metadata), m_options(options), m_fillChapters(fillChapters)
+    {
+        m_doc.useNameDictionary();
+        m_root = m_doc.root();
+    }
+
+    // Adds records in the order found. They stay where they are, in their batch, until the writer is gone.
+    void add(std::vector<SentenceRecord> batch)
+    {
+        m_batches.push_back(std::move(batch));
+        for (SentenceRecord &record : m_batches.back())
+            add(record);
+    }
+
+    // sorted: chapterOrder() of the records' chapters when the finder has worked it out already.
+    xml::Document finish(std::vector<size_t> sorted = {})
+    {
+        if (sorted.size() != m_records.size()) {
+            std::vector<const QString *> chapters;
+            chapters.reserve(m_records.size());
+            for (const SentenceRecord *r : m_records)
+                chapters.push_back(&r->chapter);
+            sorted = chapterOrder(chapters);
+        }
+        std::vector<xml::Element> order;
+        order.reserve(sorted.size());
+        for (size_t i : sorted)
+            order.push_back(m_elements[i]);
+        xml::reorderChildren(m_root, order);
+        RecordClock clock(m_options);
+        for (const xml::Element &e : order)
+            xml::setSharedAttribute(e, names()[dateCreated], clock.now());
+        return std::move(m_doc);
+    }
+
+private:
+    void add(SentenceRecord &r)
+    {
+        if (m_fillChapters)
+            m_chapters.fill(r);
         xml::Element e;
-        if (sameSet) {
-            e = root.appendCopy(previousElement);
-            if (stamp != previousStamp)
-                e.setAttribute(u"dateCreated"_s, stamp);
-            e.setAttribute(u"sentenceNr"_s, r.sentenceNr);
-            if (r.internalRef != previous->internalRef)
-                e.setAttribute(u"internalRef"_s, r.internalRef);
-            if (r.externalRef != previous->externalRef)
-                e.setAttribute(u"externalRef"_s, r.externalRef);
+        if (m_records.empty()) {
+            e = m_root.appendNew(u"originalElement"_s);
+            for (size_t i = 0; i < names().size(); ++i)
+                xml::setSharedAttribute(e, names()[i], value(r, i));
         } else {
-            e = root.appendCopy(templateRecord.get());
-            e.setAttribute(u"dateCreated"_s, stamp);
-            setIfNotEmpty(e, u"elementXPath"_s, r.elementXPath);
-            setIfNotEmpty(e, u"type"_s, r.type);
-            setIfNotEmpty(e, u"specificUse"_s, r.specificUse);
-            setIfNotEmpty(e, u"pId"_s, r.pId);
-            setIfNotEmpty(e, u"secId"_s, r.secId);
-            setIfNotEmpty(e, u"secTitle"_s, r.secTitle);
-            setIfNotEmpty(e, u"chapter"_s, r.chapter);
-            setIfNotEmpty(e, u"paragraphNr"_s, r.paragraphNr);
-            setIfNotEmpty(e, u"sentenceNr"_s, r.sentenceNr);
-            setIfNotEmpty(e, u"numberJointElements"_s, r.numberJointElements);
-            setIfNotEmpty(e, u"originalElements"_s, r.originalElements);
-            setIfNotEmpty(e, u"internalRef"_s, r.internalRef);
-            setIfNotEmpty(e, u"externalRef"_s, r.externalRef);
+            const SentenceRecord &previous = *m_records.back();
+            e = xml::appendAttributeCopy(m_root, m_elements.back());
+            for (size_t i : perRecord) {
+                const QString &v = value(r, i);
+                if (v != value(previous, i))
+                    xml::setSharedAttribute(e, names()[i], v);
+            }
         }
         if (r.tableWrap)
             e.appendCopy(r.tableWrap);
         else
             e.setText(r.text);
-        previous = &r;
-        previousElement = e;
-        previousStamp = stamp;
+        m_records.push_back(&r);
+        m_elements.push_back(e);
     }
-    return doc;
+
+    static const std::array<QString, 24> &names()
+    {
+        static const std::array<QString, 24> list = {
+            u"filePath"_s,
+            u"nisostsFileHash"_s,
+            u"sentenceHash"_s,
+            u"dateCreated"_s,
+            u"language"_s,
+            u"elementXPath"_s,
+            u"docRef"_s,
+            u"docTitleEn"_s,
+            u"docTitleFr"_s,
+            u"docTitleDe"_s,
+            u"docType"_s,
+            u"docDate"_s,
+            u"type"_s,
+            u"specificUse"_s,
+            u"pId"_s,
+            u"secId"_s,
+            u"secTitle"_s,
+            u"chapter"_s,
+            u"paragraphNr"_s,
+            u"sentenceNr"_s,
+            u"numberJointElements"_s,
+            u"originalElements"_s,
+            u"internalRef"_s,
+            u"externalRef"_s,
+        };
+        return list;
+    }
+    static constexpr size_t dateCreated = 3;
+    // The attributes whose values come from the record; the others are the document's, or the time.
+    static constexpr std::array<size_t, 13> perRecord = {5, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+
+    // The value of attribute i for record r; the time is set by finish().
+    const QString &value(const SentenceRecord &r, size_t i) const
+    {
+        switch (i) {
+        case 0:
+            return m_filePath;
+        case 1:
+            return m_metadata.fileHash;
+        case 4:
+            return m_metadata.language;
+        case 5:
+            return r.elementXPath;
+        case 6:
+            return m_metadata.docRef;
+        case 7:
+            return m_metadata.titles.en;
+        case 8:
+            return m_metadata.titles.fr;
+        case 9:
+            return m_metadata.titles.de;
+        case 10:
+            return m_metadata.docType;
+        case 11:
+            return m_metadata.docDate;
+        case 12:
+            return r.type;
+        case 13:
+            return r.specificUse;
+        case 14:
+            return r.pId;
+        case 15:
+            return r.secId;
+        case 16:
+            return r.secTitle;
+        case 17:
+            return r.chapter;
+        case 18:
+            return r.paragraphNr;
+        case 19:
+            return r.sentenceNr;
+        case 20:
+            return r.numberJointElements;
+        case 21:
+            return r.originalElements;
+        case 22:
+            return r.internalRef;
+        case 23:
+            return r.externalRef;
+        default:
+            return m_none; // sentenceHash, and dateCreated until finish()
+        }
+    }
+
+    xml::Document m_doc;
+    xml::Element m_root;
+    const QString m_filePath;
+    const DocumentMetadata &m_metadata;
+    const NisoParseOptions &m_options;
+    const QString m_none;
+    std::vector<std::vector<SentenceRecord>> m_batches;
+    std::vector<const SentenceRecord *> m_records; // in the order added
+    std::vector<xml::Element> m_elements;          // likewise
+    const bool m_fillChapters;
+    ChapterFiller m_chapters;
+};
+
+// Records handed from the thread that finds them to the one that writes them, in batches.
+class RecordQueue
+{
+public:
+    void push(std::vector<SentenceRecord> &batch)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_pending.empty())
+                m_pending.swap(batch);
+            else
+                std::move(batch.begin(), batch.end(), std::back_inserter(m_pending));
+        }
+        batch.clear();
+        m_ready.notify_one();
+    }
+
+    void close()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_one();
+    }
+
+    // The records pushed since the last call, waiting for some; false once closed and empty.
+    bool pop(std::vector<SentenceRecord> &out)
+    {
+        out.clear();
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_pending.empty() || m_closed; });
+        if (m_pending.empty())
+            return false;
+        out.swap(m_pending);
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<SentenceRecord> m_pending;
+    bool m_closed = false;
+};
+
+} // namespace
+
+xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> records, const QString &path,
+                                                 const DocumentMetadata &metadata, const NisoParseOptions &options)
+{
+    RecordWriter writer(path, metadata, options);
+    writer.add(std::move(records));
+    return writer.finish();
 }
 
 xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &path, const NisoParseOptions &options)
 {
     const xml::Element root = loaded.document.root();
     const DocumentMetadata metadata = readDocumentMetadata(loaded);
-    std::vector<SentenceRecord> records = processParagraphs(extractParagraphs(root));
-    std::vector<SentenceRecord> tables = extractTables(root);
-    records.insert(records.end(), std::make_move_iterator(tables.begin()), std::make_move_iterator(tables.end()));
-    return createOriginalElementFromSentences(std::move(records), path, metadata, options);
+    // The sentences are found on a second thread while this one writes the records found so far: finding them
+    // is string work, writing them is tree building, which takes longer. Both threads only read the loaded
+    // document. The finder also works out the chapters and their order.
+    RecordQueue queue;
+    auto produce = [&queue, root] {
+        struct Closer
+        {
+            RecordQueue &queue;
+            ~Closer() { queue.close(); }
+        } closer{queue};
+        constexpr size_t batchSize = 64;
+        ChapterFiller filler;
+        std::vector<QString> chapters;
+        std::vector<SentenceRecord> batch;
+        batch.reserve(batchSize);
+        auto found = [&](SentenceRecord &&record) {
+            filler.fill(record);
+            chapters.push_back(record.chapter);
+            batch.push_back(std::move(record));
+            if (batch.size() >= batchSize) {
+                queue.push(batch);
+                batch.reserve(batchSize);
+            }
+        };
+        emitSentenceRecords(extractParagraphs(root), found);
+        for (SentenceRecord &table : extractTables(root))
+            found(std::move(table));
+        queue.push(batch);
+        std::vector<const QString *> order;
+        order.reserve(chapters.size());
+        for (const QString &chapter : chapters)
+            order.push_back(&chapter);
+        return chapterOrder(order);
+    };
+    std::future<std::vector<size_t>> producer;
+    std::vector<size_t> order;
+    try {
+        producer = std::async(std::launch::async, produce);
+    } catch (const std::system_error &) {
+        order = produce();
+    }
+    RecordWriter writer(path, metadata, options, false);
+    std::vector<SentenceRecord> batch;
+    while (queue.pop(batch))
+        writer.add(std::move(batch));
+    if (producer.valid())
+        order = producer.get();
+    return writer.finish(std::move(order));
 }
 
 std::optional<xml::Document> parseNisoFile(const QString &path, const NisoParseOptions &options)

@@ -123,7 +123,8 @@ struct NisoParseOptions
 };
 
 // The `originalElementsCollection` of a document (root element of the returned document), or nullopt when
-// the document cannot be loaded.
+// the document cannot be loaded. While they run, both use a helper thread that only reads the loaded document;
+// the clock is called on the calling thread.
 std::optional<xml::Document> parseNisoFile(const QString &path, const NisoParseOptions &options = {});
 // The same for a document already loaded; path is what goes into `filePath`.
 xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &path,

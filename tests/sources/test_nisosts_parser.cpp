@@ -457,6 +457,12 @@ void TestNisostsParser::sentenceSplit_data()
         << u"Value 3.5 applies."_s << QStringList{u"Value 3.5 applies."_s};
     QTest::newRow("empty pieces give nothing") << u"One. . Two."_s << QStringList{u"One."_s, u"Two."_s};
     QTest::newRow("space before period") << u"meets IEC 1 . The lid"_s << QStringList{u"meets IEC 1."_s, u"The lid"_s};
+    // Characters beyond ASCII next to a period: letters, and white space other than the space.
+    QTest::newRow("letter beyond ASCII before period")
+        << u"Die Maße. Die Werte."_s << QStringList{u"Die Maße."_s, u"Die Werte."_s};
+    QTest::newRow("no-break space in z. B.")
+        << u"Siehe z.\u00a0B. den Anhang. Ende"_s << QStringList{u"Siehe z.\u00a0B. den Anhang."_s, u"Ende"_s};
+    QTest::newRow("no-break space ends a sentence") << u"Ende.\u00a0Neu"_s << QStringList{u"Ende."_s, u"Neu"_s};
 }
 
 void TestNisostsParser::sentenceSplit()
@@ -501,6 +507,8 @@ void TestNisostsParser::paragraphNumber_data()
     QTest::newRow("last match counts") << u"./body/sec/p[12]/list/list-item[2]/p[3]"_s << u"3"_s;
     QTest::newRow("table in paragraph") << u"/standard/body/sec/p[7]/table-wrap"_s << u"7"_s;
     QTest::newRow("not a p step") << u"/standard/body/sec/permissions"_s << u"1"_s;
+    // A "/p/" step uses up its slash, so a "p" step right after it is not seen.
+    QTest::newRow("step after a bare p") << u"./sec/p[3]/p/p[2]"_s << u"1"_s;
 }
 
 void TestNisostsParser::paragraphNumber()

@@ -141,18 +141,6 @@ void appendAttribute(xmlNode *element, xmlAttr *attribute)
     attribute->prev = last;
 }
 
-void linkLast(xmlNode *parent, xmlNode *n)
-{
-    n->parent = parent;
-    n->next = nullptr;
-    n->prev = parent->last;
-    if (parent->last)
-        parent->last->next = n;
-    else
-        parent->children = n;
-    parent->last = n;
-}
-
 // A value text node for an attribute. The content is shared when the dictionary holds it, else owned.
 xmlNode *valueNode(xmlDoc *doc, const xmlNode *source, bool share)
 {

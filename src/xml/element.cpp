@@ -94,18 +94,6 @@ void linkAfter(xmlNode *ref, xmlNode *n)
     ref->next = n;
 }
 
-void linkLast(xmlNode *parent, xmlNode *n)
-{
-    n->parent = parent;
-    n->next = nullptr;
-    n->prev = parent->last;
-    if (parent->last)
-        parent->last->next = n;
-    else
-        parent->children = n;
-    parent->last = n;
-}
-
 xmlNode *newText(xmlDoc *doc, const QString &text)
 {
     const QByteArray bytes = toXmlUtf8(text);

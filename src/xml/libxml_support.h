@@ -117,4 +117,17 @@ inline bool attributeNameMatches(const xmlAttr *a, const QByteArray &name)
     return false;
 }
 
+// Links n (detached) as the last child of parent.
+inline void linkLast(xmlNode *parent, xmlNode *n)
+{
+    n->parent = parent;
+    n->next = nullptr;
+    n->prev = parent->last;
+    if (parent->last)
+        parent->last->next = n;
+    else
+        parent->children = n;
+    parent->last = n;
+}
+
 } // namespace vorlex::xml::detail

@@ -22,9 +22,6 @@ namespace {
 // cut there, so such paths are left to libxml2 itself.
 constexpr size_t kLongestPlainName = 90;
 
-// Values of other sources up to this length go into the dictionary, as Element::appendCopy() stores them.
-constexpr int kInternedValueLength = 8;
-
 bool hasLongName(const xmlNode *n)
 {
     size_t length = std::strlen(cc(n->name));
@@ -51,20 +48,6 @@ bool sameStepName(const xmlNode *a, const xmlNode *b)
     return xmlStrEqual(a->ns->prefix, b->ns->prefix);
 }
 
-bool sameName(const xmlChar *name, const QString &wanted)
-{
-    const QChar *w = wanted.constData();
-    const qsizetype length = wanted.size();
-    qsizetype i = 0;
-    for (; i < length && w[i].unicode() != 0 && w[i].unicode() < 0x80; ++i) {
-        if (name[i] != w[i].unicode())
-            return false;
-    }
-    if (i == length)
-        return name[i] == 0;
-    return xmlStrEqual(name, xc(wanted.toUtf8()));
-}
-
 void appendName(QString &out, const xmlChar *name)
 {
     const char *bytes = cc(name);
@@ -73,15 +56,6 @@ void appendName(QString &out, const xmlChar *name)
         out += QLatin1StringView(bytes, length);
     else
         out += QString::fromUtf8(bytes, length);
-}
-
-bool hasTextRun(const xmlNode *first)
-{
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content && n->content[0])
-            return true;
-    }
-    return false;
 }
 
 bool startsWithByteOrderMark(const QByteArray &bytes, qsizetype at)
@@ -105,61 +79,6 @@ void appendRun(QByteArray &out, const xmlNode *first, char separator, bool &any)
     }
     if (startsWithByteOrderMark(out, start))
         out.remove(start, 3);
-}
-
-bool isDictString(const xmlDict *dict, const xmlChar *s)
-{
-    return dict && s && xmlDictOwns(const_cast<xmlDict *>(dict), s) == 1;
-}
-
-// An element without namespaces whose attributes have no namespace, no ID type and at most one text node as
-// value: what the field-by-field copy below handles. Anything else is copied by libxml2.
-bool hasPlainAttributes(const xmlNode *n)
-{
-    if (n->ns || n->nsDef || (n->doc && n->doc->ids))
-        return false;
-    for (const xmlAttr *a = n->properties; a; a = a->next) {
-        if (a->ns || a->atype == XML_ATTRIBUTE_ID)
-            return false;
-        if (a->children && (a->children->next || a->children->type != XML_TEXT_NODE))
-            return false;
-    }
-    return true;
-}
-
-void appendAttribute(xmlNode *element, xmlAttr *attribute)
-{
-    attribute->parent = element;
-    if (!element->properties) {
-        element->properties = attribute;
-        return;
-    }
-    xmlAttr *last = element->properties;
-    while (last->next)
-        last = last->next;
-    last->next = attribute;
-    attribute->prev = last;
-}
-
-// A value text node for an attribute. The content is shared when the dictionary holds it, else owned.
-xmlNode *valueNode(xmlDoc *doc, const xmlNode *source, bool share)
-{
-    xmlNode *t = xmlNewDocText(doc, nullptr);
-    if (!t)
-        return nullptr;
-    if (source->name == xmlStringTextNoenc)
-        t->name = xmlStringTextNoenc;
-    if (const xmlChar *content = source->content) {
-        xmlDict *dict = doc ? doc->dict : nullptr;
-        const int length = xmlStrlen(content);
-        if (share && isDictString(dict, content))
-            t->content = const_cast<xmlChar *>(content);
-        else if (dict && length <= kInternedValueLength)
-            t->content = const_cast<xmlChar *>(xmlDictLookup(dict, content, length));
-        else
-            t->content = xmlStrndup(content, length);
-    }
-    return t;
 }
 
 void collectRuns(const xmlNode *node, QByteArray &out, char separator, bool &any)
@@ -305,108 +224,26 @@ Element appendAttributeCopy(Element parent, Element source)
     const xmlNode *src = source.raw();
     if (!p || !src)
         return Element();
-    if (!hasPlainAttributes(src)) {
+    if (!hasPlainAttributes(src) || (src->doc && src->doc->ids)) {
         OwnedElement copy(xmlDocCopyNode(const_cast<xmlNode *>(src), nullptr, 2));
         return parent.append(std::move(copy));
     }
     xmlDoc *doc = p->doc;
-    const bool share = doc && doc->dict && src->doc == doc;
     // A name the dictionary holds is handed over as it is ("eaten"): libxml2 never frees such a name on its own.
-    const bool shareName = share && isDictString(doc->dict, src->name);
+    const bool shareName = doc && src->doc == doc && isDictString(doc->dict, src->name);
     xmlNode *e = shareName ? xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar *>(src->name), nullptr)
                            : xmlNewDocNode(doc, nullptr, src->name, nullptr);
     if (!e)
         return Element();
     e->line = src->line;
-    xmlAttr *last = nullptr;
-    for (const xmlAttr *a = src->properties; a; a = a->next) {
-        xmlAttr *copy = (share && isDictString(doc->dict, a->name))
-                            ? xmlNewNsPropEatName(nullptr, nullptr, const_cast<xmlChar *>(a->name), nullptr)
-                            : xmlNewDocProp(doc, a->name, nullptr);
-        if (!copy)
-            break;
-        copy->doc = doc;
-        copy->parent = e;
-        if (last) {
-            last->next = copy;
-            copy->prev = last;
-        } else {
-            e->properties = copy;
-        }
-        last = copy;
-        if (a->children) {
-            xmlNode *t = valueNode(doc, a->children, share);
-            if (!t)
-                continue;
-            t->parent = reinterpret_cast<xmlNode *>(copy);
-            copy->children = copy->last = t;
-        }
-    }
+    copyPlainAttributes(e, src, true);
     linkLast(p, e);
     return Element(e);
 }
 
 void setSharedAttribute(Element element, const QString &name, const QString &value)
 {
-    xmlNode *n = element.raw();
-    if (!n)
-        return;
-    xmlDoc *doc = n->doc;
-    // Prefixed and reserved names, and documents where an attribute may be an ID, keep the general rules.
-    if (!doc || !doc->dict || doc->intSubset || doc->extSubset || doc->type != XML_DOCUMENT_NODE || n->ns ||
-        name.isEmpty() || name.contains(u':') || name.startsWith(QLatin1StringView("xml"))) {
-        element.setAttribute(name, value);
-        return;
-    }
-    xmlAttr *attribute = n->properties;
-    while (attribute && !sameName(attribute->name, name))
-        attribute = attribute->next;
-    // Short ASCII values, the usual ones, are looked up without a converted copy.
-    char ascii[128];
-    const qsizetype length = value.size();
-    const QChar *chars = value.constData();
-    const bool plain = length <= qsizetype(sizeof ascii) && std::all_of(chars, chars + length, [](QChar c) {
-                           const char16_t u = c.unicode();
-                           return (u >= 0x20 && u < 0x80) || u == u'\t' || u == u'\n' || u == u'\r';
-                       });
-    const xmlChar *shared = nullptr;
-    if (plain) {
-        std::transform(chars, chars + length, ascii, [](QChar c) { return char(c.unicode()); });
-        shared = xmlDictLookup(doc->dict, reinterpret_cast<const xmlChar *>(ascii), int(length));
-    } else {
-        const QByteArray bytes = toXmlUtf8(value);
-        shared = xmlDictLookup(doc->dict, xc(bytes), static_cast<int>(bytes.size()));
-    }
-    if (!shared) {
-        element.setAttribute(name, value);
-        return;
-    }
-    if (attribute) {
-        xmlNode *t = attribute->children;
-        if (attribute->ns || attribute->atype == XML_ATTRIBUTE_ID || !t || t->next || t->type != XML_TEXT_NODE ||
-            t->content == reinterpret_cast<xmlChar *>(&t->properties)) {
-            element.setAttribute(name, value);
-            return;
-        }
-        xmlChar *old = t->content;
-        t->content = const_cast<xmlChar *>(shared);
-        t->name = xmlStringText;
-        if (old && !isDictString(doc->dict, old))
-            xmlFree(old);
-        return;
-    }
-    xmlAttr *created = xmlNewDocProp(doc, xc(name.toUtf8()), nullptr);
-    xmlNode *t = created ? xmlNewDocText(doc, nullptr) : nullptr;
-    if (!t) {
-        if (created)
-            xmlFreeProp(created);
-        element.setAttribute(name, value);
-        return;
-    }
-    t->content = const_cast<xmlChar *>(shared);
-    t->parent = reinterpret_cast<xmlNode *>(created);
-    created->children = created->last = t;
-    appendAttribute(n, created);
+    setAttributeValue(element.raw(), name, value, true);
 }
 
 bool reorderChildren(Element parent, const std::vector<Element> &order)

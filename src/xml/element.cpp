@@ -38,15 +38,6 @@ QString textRun(const xmlNode *first)
     return QString::fromUtf8(bytes);
 }
 
-bool hasTextRun(const xmlNode *first)
-{
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content && n->content[0])
-            return true;
-    }
-    return false;
-}
-
 // Unlinks and frees the text nodes from first up to the next element (comments and other nodes stay).
 void removeTextRun(xmlNode *first)
 {
@@ -158,24 +149,6 @@ void makeNamespacesSelfContained(xmlNode *root)
     }
 }
 
-// Attribute values up to this length go into the dictionary of a document that has one: the short values of a
-// bulk built document repeat ("0", "", "false"), longer ones (dates, identifiers) are mostly unique.
-constexpr int kInternedValueLength = 8;
-
-xmlChar *ownedOrInterned(xmlDict *dict, const xmlChar *s, int len)
-{
-    if (!s)
-        return nullptr;
-    if (dict && len <= kInternedValueLength)
-        return const_cast<xmlChar *>(xmlDictLookup(dict, s, len));
-    return xmlStrndup(s, len);
-}
-
-bool isDictString(xmlDict *dict, const xmlChar *s)
-{
-    return s && xmlDictOwns(dict, s) == 1;
-}
-
 // A detached subtree is freed without a document, so it must own every string it points to: those of the
 // document's dictionary are copied out when the subtree leaves it.
 void ownDictionaryStrings(xmlNode *root, xmlDict *dict)
@@ -219,14 +192,8 @@ bool copiesPlainly(const xmlNode *root)
         return false;
     for (const xmlNode *n = root; n; n = nextInSubtree(n, root)) {
         if (isElementNode(n)) {
-            if (n->ns || n->nsDef)
+            if (!hasPlainAttributes(n))
                 return false;
-            for (const xmlAttr *a = n->properties; a; a = a->next) {
-                if (a->ns || a->atype == XML_ATTRIBUTE_ID)
-                    return false;
-                if (a->children && (a->children->next || a->children->type != XML_TEXT_NODE))
-                    return false;
-            }
         } else if (n->type != XML_TEXT_NODE && n->type != XML_COMMENT_NODE) {
             return false;
         }
@@ -249,36 +216,11 @@ xmlNode *copyTextNode(const xmlNode *src, xmlDoc *doc)
 // Copy of a subtree accepted by copiesPlainly, made in doc (names from its dictionary, if any).
 xmlNode *copyPlain(const xmlNode *src, xmlDoc *doc)
 {
-    xmlDict *dict = doc ? doc->dict : nullptr;
     xmlNode *e = xmlNewDocNode(doc, nullptr, src->name, nullptr);
     if (!e)
         return nullptr;
     e->line = src->line;
-    xmlAttr *lastAttr = nullptr;
-    for (const xmlAttr *a = src->properties; a; a = a->next) {
-        xmlAttr *p = xmlNewDocProp(doc, a->name, nullptr);
-        if (!p)
-            break;
-        p->parent = e;
-        if (lastAttr) {
-            lastAttr->next = p;
-            p->prev = lastAttr;
-        } else {
-            e->properties = p;
-        }
-        lastAttr = p;
-        if (const xmlNode *v = a->children) {
-            xmlNode *t = xmlNewDocText(doc, nullptr);
-            if (!t)
-                continue;
-            if (v->name == xmlStringTextNoenc)
-                t->name = xmlStringTextNoenc;
-            if (v->content)
-                t->content = ownedOrInterned(dict, v->content, xmlStrlen(v->content));
-            t->parent = reinterpret_cast<xmlNode *>(p);
-            p->children = p->last = t;
-        }
-    }
+    copyPlainAttributes(e, src, false);
     for (const xmlNode *c = src->children; c; c = c->next) {
         xmlNode *copy = nullptr;
         if (isElementNode(c))
@@ -470,26 +412,7 @@ std::optional<QString> Element::attributeIfPresent(const QString &name) const
 
 void Element::setAttribute(const QString &name, const QString &value)
 {
-    if (!m_node)
-        return;
-    const QByteArray v = toXmlUtf8(value);
-    if (xmlAttr *a = findAttr(m_node, name)) {
-        xmlNode *t = a->children;
-        if (t && !t->next && t->type == XML_TEXT_NODE && a->atype != XML_ATTRIBUTE_ID &&
-            t->content != reinterpret_cast<xmlChar *>(&t->properties)) {
-            // The usual case: one text node holds the value, which is replaced where it lies.
-            xmlDict *dict = m_node->doc ? m_node->doc->dict : nullptr;
-            xmlChar *old = t->content;
-            t->content = ownedOrInterned(dict, xc(v), static_cast<int>(v.size()));
-            t->name = xmlStringText;
-            if (old && !(dict && isDictString(dict, old)))
-                xmlFree(old);
-            return;
-        }
-        xmlSetNsProp(m_node, a->ns, a->name, xc(v));
-        return;
-    }
-    xmlSetProp(m_node, xc(toXmlUtf8(name)), xc(v));
+    setAttributeValue(m_node, name, value, false);
 }
 
 void Element::removeAttribute(const QString &name)
@@ -889,5 +812,156 @@ OwnedElement OwnedElement::create(const QString &tag)
     ensureInitialised();
     return OwnedElement(xmlNewDocNode(nullptr, nullptr, xc(toXmlUtf8(tag)), nullptr));
 }
+
+namespace detail {
+
+namespace {
+
+// Attribute values up to this length go into the dictionary of a document that has one: the short values of a
+// bulk built document repeat ("0", "", "false"), longer ones (dates, identifiers) are mostly unique.
+constexpr int kInternedValueLength = 8;
+
+} // namespace
+
+bool hasTextRun(const xmlNode *first)
+{
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content && n->content[0])
+            return true;
+    }
+    return false;
+}
+
+bool isDictString(const xmlDict *dict, const xmlChar *s)
+{
+    return dict && s && xmlDictOwns(const_cast<xmlDict *>(dict), s) == 1;
+}
+
+xmlChar *ownedOrInterned(xmlDict *dict, const xmlChar *s, int len, bool internAll)
+{
+    if (!s)
+        return nullptr;
+    if (dict && (internAll || len <= kInternedValueLength))
+        return const_cast<xmlChar *>(xmlDictLookup(dict, s, len));
+    return xmlStrndup(s, len);
+}
+
+bool hasPlainAttributes(const xmlNode *n)
+{
+    if (n->ns || n->nsDef)
+        return false;
+    for (const xmlAttr *a = n->properties; a; a = a->next) {
+        if (a->ns || a->atype == XML_ATTRIBUTE_ID)
+            return false;
+        if (a->children && (a->children->next || a->children->type != XML_TEXT_NODE))
+            return false;
+    }
+    return true;
+}
+
+void copyPlainAttributes(xmlNode *to, const xmlNode *from, bool share)
+{
+    xmlDoc *doc = to->doc;
+    xmlDict *dict = doc ? doc->dict : nullptr;
+    share = share && dict && from->doc == doc;
+    xmlAttr *last = nullptr;
+    for (const xmlAttr *a = from->properties; a; a = a->next) {
+        // A name the dictionary holds is handed over as it is ("eaten"): libxml2 never frees such a name on its
+        // own.
+        xmlAttr *copy = (share && isDictString(dict, a->name))
+                            ? xmlNewNsPropEatName(nullptr, nullptr, const_cast<xmlChar *>(a->name), nullptr)
+                            : xmlNewDocProp(doc, a->name, nullptr);
+        if (!copy)
+            break;
+        copy->doc = doc;
+        copy->parent = to;
+        if (last) {
+            last->next = copy;
+            copy->prev = last;
+        } else {
+            to->properties = copy;
+        }
+        last = copy;
+        if (const xmlNode *v = a->children) {
+            xmlNode *t = xmlNewDocText(doc, nullptr);
+            if (!t)
+                continue;
+            if (v->name == xmlStringTextNoenc)
+                t->name = xmlStringTextNoenc;
+            if (v->content)
+                t->content = (share && isDictString(dict, v->content))
+                                 ? const_cast<xmlChar *>(v->content)
+                                 : ownedOrInterned(dict, v->content, xmlStrlen(v->content), false);
+            t->parent = reinterpret_cast<xmlNode *>(copy);
+            copy->children = copy->last = t;
+        }
+    }
+}
+
+namespace {
+
+// The text node that holds an attribute's whole value, when the value can be replaced where it lies.
+xmlNode *wholeTextValue(xmlAttr *a)
+{
+    xmlNode *t = a->children;
+    if (t && !t->next && t->type == XML_TEXT_NODE && a->atype != XML_ATTRIBUTE_ID &&
+        t->content != reinterpret_cast<xmlChar *>(&t->properties))
+        return t;
+    return nullptr;
+}
+
+void replaceContent(xmlNode *t, xmlDict *dict, xmlChar *content)
+{
+    xmlChar *old = t->content;
+    t->content = content;
+    t->name = xmlStringText;
+    if (old && !isDictString(dict, old))
+        xmlFree(old);
+}
+
+} // namespace
+
+void setAttributeValue(xmlNode *node, const QString &name, const QString &value, bool internAll)
+{
+    if (!node)
+        return;
+    // Short ASCII values, the usual ones, are converted without a buffer of their own.
+    char ascii[129];
+    QByteArray converted;
+    const xmlChar *v = nullptr;
+    int length = 0;
+    const qsizetype size = value.size();
+    const QChar *chars = value.constData();
+    if (size < qsizetype(sizeof ascii) && std::all_of(chars, chars + size, [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x20 && u < 0x80) || u == u'\t' || u == u'\n' || u == u'\r';
+        })) {
+        std::transform(chars, chars + size, ascii, [](QChar c) { return char(c.unicode()); });
+        ascii[size] = 0;
+        v = xc(ascii);
+        length = int(size);
+    } else {
+        converted = toXmlUtf8(value);
+        v = xc(converted);
+        length = int(converted.size());
+    }
+    xmlDict *dict = node->doc ? node->doc->dict : nullptr;
+    if (xmlAttr *a = findAttr(node, name)) {
+        if (xmlNode *t = wholeTextValue(a)) {
+            // The usual case: one text node holds the value, which is replaced where it lies.
+            replaceContent(t, dict, ownedOrInterned(dict, v, length, internAll));
+            return;
+        }
+        xmlSetNsProp(node, a->ns, a->name, v);
+        return;
+    }
+    xmlAttr *created = xmlSetProp(node, xc(toXmlUtf8(name)), v);
+    if (internAll && dict && created) {
+        if (xmlNode *t = wholeTextValue(created))
+            replaceContent(t, dict, ownedOrInterned(dict, v, length, true));
+    }
+}
+
+} // namespace detail
 
 } // namespace vorlex::xml

@@ -130,4 +130,23 @@ inline void linkLast(xmlNode *parent, xmlNode *n)
     parent->last = n;
 }
 
+// Building blocks shared by the element calls and the bulk helpers (defined in element.cpp).
+
+// True when the text nodes from first up to the next element hold any character.
+bool hasTextRun(const xmlNode *first);
+// True when s is a string of dict (a null dict owns nothing).
+bool isDictString(const xmlDict *dict, const xmlChar *s);
+// A copy of s for a node of a document with dictionary dict (may be null): short values (all values with
+// internAll) are taken from the dictionary, others are owned.
+xmlChar *ownedOrInterned(xmlDict *dict, const xmlChar *s, int len, bool internAll);
+// An element without namespaces whose attributes have no namespace, no ID type and at most one text node as
+// value: what copyPlainAttributes handles.
+bool hasPlainAttributes(const xmlNode *n);
+// Copies the attributes of from (hasPlainAttributes) onto to, which has none, in to's document. With share and
+// both in one document with a dictionary, names and values the dictionary holds are shared, not copied.
+void copyPlainAttributes(xmlNode *to, const xmlNode *from, bool share);
+// Element::setAttribute on a node; with internAll the value of any length is kept in the document's dictionary
+// (for bulk-built documents whose values repeat).
+void setAttributeValue(xmlNode *node, const QString &name, const QString &value, bool internAll);
+
 } // namespace vorlex::xml::detail

@@ -298,8 +298,8 @@ class StreamingAppender final : public ContainerAppender
 {
 public:
     StreamingAppender(AtomicFileWriter &file, QByteArray &buffer, xml::FileFormWriter &writer,
-                      const model::TermDataList &termData)
-        : m_file(file), m_buffer(buffer), m_writer(writer), m_identifiers(termData)
+                      const model::TermIdResolver &resolver)
+        : m_file(file), m_buffer(buffer), m_writer(writer), m_identifiers(resolver)
     {}
 
     void prepare(xml::Element container) override
@@ -387,9 +387,9 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
     if (!unchangedSinceRead)
         if (std::optional<WriteResult> refused = refusalToReplace(filepath))
             return *refused;
-    // Read once for the collection and the added containers alike.
-    const model::TermDataList termDataList = termData ? termData->termDataList() : model::TermDataList();
-    rebuildIdentifiersAndTripleList(collection, termDataList);
+    // Read and indexed once for the collection and the added containers alike.
+    const model::TermIdResolver resolver(termData ? termData->termDataList() : model::TermDataList());
+    rebuildIdentifiersAndTripleList(collection, resolver);
     cleanXMLForSavingInPlace(collection);
 
     AtomicFileWriter file(filepath);
@@ -401,7 +401,7 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
         writer.open(root);
         writer.writeChildren(root);
         if (appendContainers) {
-            StreamingAppender appender(file, buffer, writer, termDataList);
+            StreamingAppender appender(file, buffer, writer, resolver);
             appendContainers(appender);
         }
         writer.close();

@@ -11,10 +11,10 @@ void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::Ter
     model::getAndSetTripleIDsInPlace(collection.root(), true, QString(), termData);
 }
 
-void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataList &termData)
+void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver)
 {
     model::TripleList list;
-    model::setTripleIDsInPlace(collection.root(), QString(), termData, list);
+    model::setTripleIDsInPlace(collection.root(), QString(), resolver, list);
     model::setTripleList(std::move(list));
 }
 

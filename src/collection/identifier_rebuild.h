@@ -4,7 +4,7 @@
 
 #include "xml/document.h"
 
-#include "model/term_data.h"
+#include "model/triple_list.h"
 
 namespace vorlex::model {
 class TermDataSource;
@@ -16,7 +16,7 @@ namespace vorlex::collection {
 // the program-wide triple list. Hidden provisions keep their identifiers. termData may be null (no term
 // database): every log ID then resolves to itself.
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData);
-// The same with the term data list already read.
-void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataList &termData);
+// The same with the term-ID table already built from the term data.
+void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver);
 
 } // namespace vorlex::collection

@@ -1044,11 +1044,18 @@ void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, cons
 {
     if (structure.isNull())
         return;
-    const TermIdResolver resolver(termData);
+    setTripleIDsInPlace(structure, windowPath, TermIdResolver(termData), list);
+}
+
+void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, const TermIdResolver &resolver,
+                         TripleList &list)
+{
+    if (structure.isNull())
+        return;
     Rebuild(structure, windowPath, resolver, list).run();
 }
 
-ContainerIdentifierRebuild::ContainerIdentifierRebuild(const TermDataList &termData) : m_resolver(termData) {}
+ContainerIdentifierRebuild::ContainerIdentifierRebuild(const TermIdResolver &resolver) : m_resolver(resolver) {}
 
 void ContainerIdentifierRebuild::rebuild(xml::Element container)
 {

@@ -150,18 +150,22 @@ private:
 // and the writer, which own the tree they pass.
 void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, const TermDataList &termData,
                          TripleList &list);
+// The same with the term-ID table already built (a write that also rebuilds containers one at a time).
+void setTripleIDsInPlace(xml::Element structure, const QString &windowPath, const TermIdResolver &resolver,
+                         TripleList &list);
 
 // The identifiers of setTripleIDsInPlace for containers that are never in one tree together (a write that
-// makes them one at a time): one term-ID table serves every container, and no list is kept. The identifiers
-// of a container depend on its own content only, so they are those the rebuild of a whole collection gives.
+// makes them one at a time): one term-ID table, which must outlive this, serves every container, and no list is
+// kept. The identifiers of a container depend on its own content only, so they are those the rebuild of a whole
+// collection gives.
 class ContainerIdentifierRebuild
 {
 public:
-    explicit ContainerIdentifierRebuild(const TermDataList &termData);
+    explicit ContainerIdentifierRebuild(const TermIdResolver &resolver);
     void rebuild(xml::Element container);
 
 private:
-    TermIdResolver m_resolver;
+    const TermIdResolver &m_resolver;
     TripleList m_list;
 };
 

@@ -75,28 +75,16 @@ NisoContainerBuilder::NisoContainerBuilder()
 xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTime &now, const QString &guid) const
 {
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
-    fill(container.get(), record, now, guid);
-    return container;
-}
-
-xml::Element NisoContainerBuilder::appendTo(xml::Element parent, xml::Element record, const QDateTime &now,
-                                            const QString &guid) const
-{
-    xml::Element container = parent.appendNew(u"provisionContainer"_s);
-    fill(container, record, now, guid);
-    return container;
-}
-
-void NisoContainerBuilder::fill(xml::Element c, xml::Element record, const QDateTime &now, const QString &guid) const
-{
+    xml::Element c = container.get();
     fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, now);
     if (!m_bareIsEquivalent) {
         c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
         setHashes(c);
-        return;
+        return container;
     }
     fillHashes(c, guid);
     c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
+    return container;
 }
 
 void NisoContainerBuilder::fillHashes(xml::Element c, const QString &guid) const

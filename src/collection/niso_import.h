@@ -49,12 +49,9 @@ class NisoContainerBuilder
 public:
     NisoContainerBuilder();
     xml::OwnedElement make(xml::Element record, const QDateTime &now, const QString &guid) const;
-    // The same container, built in place as the last child of parent (in parent's document).
-    xml::Element appendTo(xml::Element parent, xml::Element record, const QDateTime &now, const QString &guid) const;
 
 private:
     friend class NisoContainerStream;
-    void fill(xml::Element container, xml::Element record, const QDateTime &now, const QString &guid) const;
     // The two hashes of a container holding its metadata, computed with a bare provision standing in.
     void fillHashes(xml::Element container, const QString &guid) const;
 

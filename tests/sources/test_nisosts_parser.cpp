@@ -161,6 +161,8 @@ private slots:
 
     void realDocuments_data();
     void realDocuments();
+    void pipelineGivesWhatTheStepsGive_data();
+    void pipelineGivesWhatTheStepsGive();
 };
 
 // ---- Metadata ----
@@ -820,6 +822,60 @@ void TestNisostsParser::realDocuments()
     const auto reread = xml::Document::parseMemory(written, name);
     QVERIFY(reread);
     QCOMPARE(reread->root().childCount(), int(records.size()));
+}
+
+// parseNisoDocument finds the sentences on a second thread and writes them in batches as they come: it must
+// give what the steps give one after the other. Empty path: a generated document of several hundred records
+// in sections whose chapter order differs from document order (many batches).
+void TestNisostsParser::pipelineGivesWhatTheStepsGive_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("generated") << QString();
+    const QDir fixtures(test::fixturePath(u"nisosts"_s));
+    for (const QString &name : fixtures.entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(name)) << fixtures.filePath(name);
+    const QString folder = test::sharedPath(u"samples/niso-sts"_s);
+    if (folder.isEmpty())
+        return;
+    for (const QString &name : QDir(folder).entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(u"sample "_s + name)) << QDir(folder).filePath(name);
+}
+
+void TestNisostsParser::pipelineGivesWhatTheStepsGive()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    if (path.isEmpty()) {
+        QByteArray document = "<standard><front><std-meta><std-ref type=\"undated\">ISO 5</std-ref>"
+                              "<content-language>en</content-language></std-meta></front><body>";
+        for (const char *label : {"10", "2", "1"}) {
+            document += QByteArray("<sec id=\"s") + label + "\"><label>" + label + "</label><title>T</title>";
+            for (int i = 1; i <= 120; ++i)
+                document += "<p id=\"p" + QByteArray(label) + "_" + QByteArray::number(i) + "\">Sentence " +
+                            QByteArray::number(i) + " shall hold. It may be z. B. shorter.</p>";
+            document += "</sec>";
+        }
+        document += "</body></standard>";
+        path = dir.filePath(u"generated.xml"_s);
+        QVERIFY(test::writeAll(path, document));
+    }
+    const std::optional<LoadedDocument> loaded = loadXmlFile(path);
+    QVERIFY(loaded);
+    NisoParseOptions options;
+    auto tick = std::make_shared<int>(0);
+    options.clock = [tick] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).addMSecs(++*tick); };
+    const xml::Document piped = parseNisoDocument(*loaded, path, options);
+
+    const xml::Element root = loaded->document.root();
+    std::vector<SentenceRecord> records = processParagraphs(extractParagraphs(root));
+    for (SentenceRecord &table : extractTables(root))
+        records.push_back(std::move(table));
+    *tick = 0;
+    const xml::Document stepwise =
+        createOriginalElementFromSentences(std::move(records), path, readDocumentMetadata(*loaded), options);
+    QCOMPARE(xml::toFileForm(piped), xml::toFileForm(stepwise));
+    if (path.endsWith(u"generated.xml"_s))
+        QVERIFY(piped.root().childCount() >= 3 * 120 * 2);
 }
 
 QTEST_GUILESS_MAIN(TestNisostsParser)

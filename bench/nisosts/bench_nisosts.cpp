@@ -13,8 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace vorlex;
 
@@ -57,6 +60,38 @@ void parseNisoFile(benchmark::State &state)
     }
     state.counters["records"] = double(records);
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(documentPath()).size());
+}
+
+// The target as one figure: raw parse and parseNisoFile timed in turn, pair by pair, so that a slow spell of this
+// machine falls on both sides of a pair; the median of the per-pair ratios is the figure to compare with 4.
+void parseToRawRatio(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            auto raw = xml::Document::parseFile(documentPath());
+            benchmark::DoNotOptimize(raw);
+        }
+        const auto t1 = Clock::now();
+        {
+            auto doc = sources::parseNisoFile(documentPath());
+            if (!doc) {
+                state.SkipWithError("document does not load");
+                break;
+            }
+            benchmark::DoNotOptimize(doc);
+        }
+        const auto t2 = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0));
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
 }
 
 // The part of the import that is the reader's side: one container (metadata, record copy, empty provision,
@@ -136,6 +171,7 @@ void importWithCopyingWriter(benchmark::State &state)
 
 BENCHMARK(rawLibxml2Parse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(parseNisoFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(parseToRawRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(buildContainers)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 // One write of ~18,000 provisions takes seconds: a single run by default (--benchmark_repetitions=N for more).
 BENCHMARK(importIntoEmptyCollection)->Unit(benchmark::kMillisecond)->Iterations(1);

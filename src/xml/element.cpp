@@ -946,16 +946,20 @@ void setAttributeValue(xmlNode *node, const QString &name, const QString &value,
         length = int(converted.size());
     }
     xmlDict *dict = node->doc ? node->doc->dict : nullptr;
+    // In bulk-built trees an empty value is an attribute without a text node (as libxml2 makes it for a null
+    // value): every reader and writer takes it as "", and it saves a node for each of the many empty values.
+    const xmlChar *stored = (internAll && length == 0) ? nullptr : v;
+    xmlAttr *created = nullptr;
     if (xmlAttr *a = findAttr(node, name)) {
-        if (xmlNode *t = wholeTextValue(a)) {
+        if (xmlNode *t = stored ? wholeTextValue(a) : nullptr) {
             // The usual case: one text node holds the value, which is replaced where it lies.
             replaceContent(t, dict, ownedOrInterned(dict, v, length, internAll));
             return;
         }
-        xmlSetNsProp(node, a->ns, a->name, v);
-        return;
+        created = xmlSetNsProp(node, a->ns, a->name, stored);
+    } else {
+        created = xmlSetProp(node, xc(toXmlUtf8(name)), stored);
     }
-    xmlAttr *created = xmlSetProp(node, xc(toXmlUtf8(name)), v);
     if (internAll && dict && created) {
         if (xmlNode *t = wholeTextValue(created))
             replaceContent(t, dict, ownedOrInterned(dict, v, length, true));

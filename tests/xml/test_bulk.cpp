@@ -74,8 +74,15 @@ private slots:
         QFETCH(QByteArray, source);
         const Document from = parse(source);
         const Element e = from.root().firstChild();
-        const QStringList values = {QStringLiteral("1"), QStringLiteral("a value longer than eight bytes"),
-                                    QStringLiteral("\u00fc\u00df \u20ac"), QStringLiteral("ctrl\u0001char"), QString()};
+        // Empty values in between: a bulk-built empty value has no text node, and a value set after it must
+        // bring one back.
+        const QStringList values = {QStringLiteral("1"),
+                                    QString(),
+                                    QStringLiteral("a value longer than eight bytes"),
+                                    QStringLiteral(""),
+                                    QStringLiteral("\u00fc\u00df \u20ac"),
+                                    QStringLiteral("ctrl\u0001char"),
+                                    QString()};
         Document expected = Document::withRoot(QStringLiteral("out"));
         Document shared = Document::withRoot(QStringLiteral("out"));
         shared.useNameDictionary();
@@ -90,6 +97,11 @@ private slots:
             setSharedAttribute(sharedLast, QStringLiteral("added"), value);
         }
         QCOMPARE(toFileForm(shared), toFileForm(expected));
+        for (Element a = shared.root().firstChild(), b = expected.root().firstChild(); a && b;
+             a = a.nextSibling(), b = b.nextSibling()) {
+            QCOMPARE(a.attributes(), b.attributes());
+            QCOMPARE(a.attributeIfPresent(QStringLiteral("added")), b.attributeIfPresent(QStringLiteral("added")));
+        }
         // Taken out, a record owns its strings and outlives the document (a sanitizer run checks the frees).
         OwnedElement taken = shared.root().take(shared.root().childCount() - 3);
         shared = Document();

@@ -63,35 +63,37 @@ void parseNisoFile(benchmark::State &state)
 }
 
 // The target as one figure: raw parse and parseNisoFile timed in turn, pair by pair, so that a slow spell of this
-// machine falls on both sides of a pair; the median of the per-pair ratios is the figure to compare with 4.
+// machine falls on both sides of a pair. Two ratios: of the calls alone (what the caller waits for), and with the
+// freeing of each result included. The medians of the per-pair ratios are the figures to compare with 4.
 void parseToRawRatio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> ratios;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    std::vector<double> callRatios;
+    std::vector<double> withFreeRatios;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        {
-            auto raw = xml::Document::parseFile(documentPath());
-            benchmark::DoNotOptimize(raw);
-        }
+        auto raw = xml::Document::parseFile(documentPath());
         const auto t1 = Clock::now();
-        {
-            auto doc = sources::parseNisoFile(documentPath());
-            if (!doc) {
-                state.SkipWithError("document does not load");
-                break;
-            }
-            benchmark::DoNotOptimize(doc);
-        }
+        raw.reset();
         const auto t2 = Clock::now();
-        ratios.push_back(std::chrono::duration<double>(t2 - t1) / std::chrono::duration<double>(t1 - t0));
+        auto doc = sources::parseNisoFile(documentPath());
+        const auto t3 = Clock::now();
+        if (!doc) {
+            state.SkipWithError("document does not load");
+            break;
+        }
+        doc.reset();
+        const auto t4 = Clock::now();
+        callRatios.push_back(seconds(t3 - t2) / seconds(t1 - t0));
+        withFreeRatios.push_back(seconds(t4 - t2) / seconds(t2 - t0));
     }
-    if (ratios.empty())
-        return;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
+    auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ratio_call"] = median(callRatios);
+    state.counters["ratio_with_free"] = median(withFreeRatios);
 }
 
 // The part of the import that is the reader's side: one container (metadata, record copy, empty provision,

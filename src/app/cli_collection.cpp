@@ -1,4 +1,5 @@
 // vorlex-cli commands on collection files (new, normalize) and the program folder (paths).
+#include "app/cli_collection_read.h"
 #include "app/cli_command.h"
 #include "app/cli_terminology.h"
 #include "collection/collection_file.h"
@@ -10,6 +11,24 @@
 using namespace Qt::StringLiterals;
 
 namespace vorlex::app {
+
+bool usableCollection(const collection::CollectionReadResult &read, const QString &path, const CliContext &ctx)
+{
+    switch (read.status) {
+    case collection::ReadStatus::Ok:
+    case collection::ReadStatus::EmptyFile:
+        return true;
+    case collection::ReadStatus::Missing:
+        ctx.printError(u"%1 does not exist"_s.arg(path));
+        return false;
+    case collection::ReadStatus::ParseError:
+    case collection::ReadStatus::ForeignRoot:
+        ctx.printError(read.message);
+        return false;
+    }
+    return false;
+}
+
 namespace {
 
 int runNew(const QStringList &args, const CliContext &ctx)
@@ -50,18 +69,8 @@ int runNormalize(const QStringList &args, const CliContext &ctx)
         return ctx.usageError(u"-o needs a file name"_s, usage);
 
     collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(path);
-    switch (read.status) {
-    case collection::ReadStatus::Ok:
-    case collection::ReadStatus::EmptyFile:
-        break;
-    case collection::ReadStatus::Missing:
-        ctx.printError(u"%1 does not exist"_s.arg(path));
+    if (!usableCollection(read, path, ctx))
         return ExitFailure;
-    case collection::ReadStatus::ParseError:
-    case collection::ReadStatus::ForeignRoot:
-        ctx.printError(read.message);
-        return ExitFailure;
-    }
 
     // Identifiers are recomputed with the term database of the program folder, as the program does; without
     // it every log ID stands for itself.

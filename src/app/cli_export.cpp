@@ -1,5 +1,6 @@
 // vorlex-cli export text|html|reqif: the document exports without the window, by the same code. Each format
 // is a command of its own under the word "export", so other files add further formats the same way.
+#include "app/cli_collection_read.h"
 #include "app/cli_command.h"
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
@@ -39,20 +40,7 @@ int parseExportArgs(const QStringList &args, const CliContext &ctx, const QStrin
 // The collection must exist and be readable as a collection; otherwise the reason goes to stderr.
 bool checkCollection(const QString &path, const CliContext &ctx)
 {
-    const collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(path);
-    switch (read.status) {
-    case collection::ReadStatus::Ok:
-    case collection::ReadStatus::EmptyFile:
-        return true;
-    case collection::ReadStatus::Missing:
-        ctx.printError(u"%1 does not exist"_s.arg(path));
-        return false;
-    case collection::ReadStatus::ParseError:
-    case collection::ReadStatus::ForeignRoot:
-        ctx.printError(read.message);
-        return false;
-    }
-    return false;
+    return usableCollection(collection::getSavedProvisionsFromFile(path), path, ctx);
 }
 
 int deliver(const QByteArray &bytes, const ExportArgs &args, const CliContext &ctx)

@@ -1,6 +1,7 @@
 // vorlex-cli export rdf|vowl: the RDF/OWL export and the ontology viewer's files without the window, by the
 // same code. The term database comes from termDB/ of the program folder (or --term-db); the operators and
 // modality labels follow --language (default fr, the language the program starts with).
+#include "app/cli_collection_read.h"
 #include "app/cli_command.h"
 #include "app/cli_terminology.h"
 #include "collection/collection_file.h"
@@ -62,18 +63,8 @@ struct LoadedSet
 std::optional<LoadedSet> loadSet(const QString &path, const model::TermDataSource *termData, const CliContext &ctx)
 {
     collection::CollectionReadResult read = collection::loadProvisionsFile(path, termData);
-    switch (read.status) {
-    case collection::ReadStatus::Ok:
-    case collection::ReadStatus::EmptyFile:
-        break;
-    case collection::ReadStatus::Missing:
-        ctx.printError(u"%1 does not exist"_s.arg(path));
+    if (!usableCollection(read, path, ctx))
         return std::nullopt;
-    case collection::ReadStatus::ParseError:
-    case collection::ReadStatus::ForeignRoot:
-        ctx.printError(read.message);
-        return std::nullopt;
-    }
     // The rebuild of the triple list also settles the outer identifiers (a parent takes its children's
     // identifiers of the previous rebuild), as a save does in the window.
     model::TripleListUpdate update = model::updateTripleList(read.collection.root(), true, QString(), {}, termData);

@@ -1,5 +1,6 @@
 // vorlex-cli commands on provision texts: text (the reordered plain text of every provision of a collection
 // file) and hash (the provision hash of texts).
+#include "app/cli_collection_read.h"
 #include "app/cli_command.h"
 #include "collection/collection_file.h"
 #include "model/plain_text.h"
@@ -22,18 +23,8 @@ int runText(const QStringList &args, const CliContext &ctx)
 
     // Read as the plain-text export reads, but say why a file gives nothing instead of printing no lines.
     const collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(path);
-    switch (read.status) {
-    case collection::ReadStatus::Ok:
-    case collection::ReadStatus::EmptyFile:
-        break;
-    case collection::ReadStatus::Missing:
-        ctx.printError(u"%1 does not exist"_s.arg(path));
+    if (!usableCollection(read, path, ctx))
         return ExitFailure;
-    case collection::ReadStatus::ParseError:
-    case collection::ReadStatus::ForeignRoot:
-        ctx.printError(read.message);
-        return ExitFailure;
-    }
     const xml::Element root = read.collection.root();
     if (root.isNull())
         return ExitOk;

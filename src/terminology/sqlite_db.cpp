@@ -68,6 +68,23 @@ SqliteConnection::SqliteConnection(std::unique_ptr<sqlite3, SqliteCloser> db, QS
 
 SqliteConnection::~SqliteConnection() = default;
 
+std::unique_ptr<SqliteConnection> SqliteConnection::openChecked(const QString &path, const QString &kind,
+                                                                QString (*checkTables)(SqliteConnection &),
+                                                                QString *error)
+{
+    QString why;
+    std::unique_ptr<SqliteConnection> connection = open(path, &why);
+    if (connection) {
+        why = checkTables(*connection);
+        if (why.isEmpty())
+            return connection;
+        why = QStringLiteral("%1 is not a %2: %3").arg(path, kind, why);
+    }
+    if (error)
+        *error = why;
+    return nullptr;
+}
+
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) {

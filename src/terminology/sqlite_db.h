@@ -44,6 +44,11 @@ public:
     // Opens an existing database file for reading and writing. A missing file is never created: the result
     // is absent and error names the file and the reason.
     static std::unique_ptr<SqliteConnection> open(const QString &path, QString *error = nullptr);
+    // open(), then checkTables on the connection: a non-empty answer refuses the file, and error says
+    // "<path> is not a <kind>: <answer>".
+    static std::unique_ptr<SqliteConnection> openChecked(const QString &path, const QString &kind,
+                                                         QString (*checkTables)(SqliteConnection &),
+                                                         QString *error = nullptr);
 
     // Creates a new database file from an SQL script (several statements). For tools, benchmarks and tests
     // that build a database from termDB/*.sql; the program itself never creates a database. Fails when the

@@ -291,20 +291,8 @@ TermDatabase::~TermDatabase() = default;
 
 std::unique_ptr<TermDatabase> TermDatabase::open(const QString &path, QString *error)
 {
-    QString why;
-    auto connection = SqliteConnection::open(path, &why);
-    if (!connection) {
-        if (error)
-            *error = why;
-        return nullptr;
-    }
-    why = checkTables(*connection);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a term database: %2").arg(path, why);
-        return nullptr;
-    }
-    return std::make_unique<TermDatabase>(std::move(connection));
+    auto connection = SqliteConnection::openChecked(path, QStringLiteral("term database"), &checkTables, error);
+    return connection ? std::make_unique<TermDatabase>(std::move(connection)) : nullptr;
 }
 
 QString TermDatabase::checkTables(SqliteConnection &connection)

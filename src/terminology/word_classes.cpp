@@ -30,20 +30,8 @@ WordClassDatabase::~WordClassDatabase() = default;
 
 std::unique_ptr<WordClassDatabase> WordClassDatabase::open(const QString &path, QString *error)
 {
-    QString why;
-    auto connection = SqliteConnection::open(path, &why);
-    if (!connection) {
-        if (error)
-            *error = why;
-        return nullptr;
-    }
-    why = checkTables(*connection);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a word-class database: %2").arg(path, why);
-        return nullptr;
-    }
-    return std::make_unique<WordClassDatabase>(std::move(connection));
+    auto connection = SqliteConnection::openChecked(path, QStringLiteral("word-class database"), &checkTables, error);
+    return connection ? std::make_unique<WordClassDatabase>(std::move(connection)) : nullptr;
 }
 
 QString WordClassDatabase::checkTables(SqliteConnection &connection)

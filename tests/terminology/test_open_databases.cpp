@@ -36,15 +36,16 @@ private slots:
         QTest::newRow("missing") << "missing"
                                  << "does not exist";
         QTest::newRow("empty file") << "empty"
-                                    << "table Terms is missing";
+                                    << "term.db is not a term database: table Terms is missing";
         QTest::newRow("not a database") << "text"
                                         << "cannot be read as a database";
         QTest::newRow("folder") << "folder"
                                 << "is not a file";
-        QTest::newRow("columns out of order") << "columns"
-                                              << "table Log must begin with the columns UUID, DATE";
+        QTest::newRow("columns out of order")
+            << "columns"
+            << "term.db is not a term database: table Log must begin with the columns UUID, DATE";
         QTest::newRow("one table missing") << "noTriples"
-                                           << "table Triples is missing";
+                                           << "term.db is not a term database: table Triples is missing";
     }
 
     void unusableFiles()

@@ -18,24 +18,9 @@ namespace {
 // Concatenated content of the text nodes from first up to (not including) the next element.
 QString textRun(const xmlNode *first)
 {
-    const xmlNode *single = nullptr;
-    int count = 0;
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content && n->content[0]) {
-            single = n;
-            ++count;
-        }
-    }
-    if (count == 0)
-        return QString();
-    if (count == 1)
-        return QString::fromUtf8(cc(single->content));
-    QByteArray bytes;
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content)
-            bytes.append(cc(n->content));
-    }
-    return QString::fromUtf8(bytes);
+    QByteArray joined;
+    const QByteArrayView bytes = textRunBytes(first, joined);
+    return bytes.empty() ? QString() : QString::fromUtf8(bytes);
 }
 
 // Unlinks and frees the text nodes from first up to the next element (comments and other nodes stay).
@@ -830,6 +815,28 @@ bool hasTextRun(const xmlNode *first)
             return true;
     }
     return false;
+}
+
+QByteArrayView textRunBytes(const xmlNode *first, QByteArray &joined)
+{
+    const xmlNode *single = nullptr;
+    int count = 0;
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content && n->content[0]) {
+            single = n;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QByteArrayView(cc(single->content));
+    joined.clear();
+    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
+        if (isTextNode(n) && n->content)
+            joined.append(cc(n->content));
+    }
+    return QByteArrayView(joined);
 }
 
 bool isDictString(const xmlDict *dict, const xmlChar *s)

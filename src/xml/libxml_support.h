@@ -134,6 +134,9 @@ inline void linkLast(xmlNode *parent, xmlNode *n)
 
 // True when the text nodes from first up to the next element hold any character.
 bool hasTextRun(const xmlNode *first);
+// The UTF-8 bytes of the text nodes from first up to the next element: a view of the one node's content when
+// only one holds characters, otherwise of all pieces joined into joined. Empty when none holds any.
+QByteArrayView textRunBytes(const xmlNode *first, QByteArray &joined);
 // True when s is a string of dict (a null dict owns nothing).
 bool isDictString(const xmlDict *dict, const xmlChar *s);
 // A copy of s for a node of a document with dictionary dict (may be null): short values (all values with

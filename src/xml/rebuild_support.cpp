@@ -61,24 +61,11 @@ QString FlatTree::toQString(QByteArrayView bytes)
 
 QByteArrayView FlatTree::run(const xmlNode *first)
 {
-    const xmlNode *single = nullptr;
-    int count = 0;
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content && n->content[0]) {
-            single = n;
-            ++count;
-        }
-    }
-    if (count == 0)
-        return {};
-    if (count == 1)
-        return withoutBom(QByteArrayView(cc(single->content)));
-    QByteArray bytes;
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content)
-            bytes.append(cc(n->content));
-    }
-    m_joined.push_back(std::move(bytes));
+    QByteArray joined;
+    const QByteArrayView bytes = detail::textRunBytes(first, joined);
+    if (joined.isEmpty())
+        return withoutBom(bytes);
+    m_joined.push_back(std::move(joined));
     return withoutBom(QByteArrayView(m_joined.back()));
 }
 

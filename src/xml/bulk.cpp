@@ -58,27 +58,18 @@ void appendName(QString &out, const xmlChar *name)
         out += QString::fromUtf8(bytes, length);
 }
 
-bool startsWithByteOrderMark(const QByteArray &bytes, qsizetype at)
-{
-    return bytes.size() - at >= 3 && bytes.at(at) == '\xEF' && bytes.at(at + 1) == '\xBB' && bytes.at(at + 2) == '\xBF';
-}
-
 // One piece of Element::itertext() appended as UTF-8. A piece decoded on its own loses a byte-order mark at its
 // start, so that one goes here too.
 void appendRun(QByteArray &out, const xmlNode *first, char separator, bool &any)
 {
-    if (!hasTextRun(first))
+    QByteArray joined;
+    const QByteArrayView run = textRunBytes(first, joined);
+    if (run.empty())
         return;
     if (any)
         out.append(separator);
     any = true;
-    const qsizetype start = out.size();
-    for (const xmlNode *n = first; n && !isElementNode(n); n = n->next) {
-        if (isTextNode(n) && n->content)
-            out.append(cc(n->content));
-    }
-    if (startsWithByteOrderMark(out, start))
-        out.remove(start, 3);
+    out.append(withoutByteOrderMark(run));
 }
 
 void collectRuns(const xmlNode *node, QByteArray &out, char separator, bool &any)
@@ -210,7 +201,7 @@ QString allTextJoined(Element element, char separator)
     collectRuns(node, bytes, separator, any);
     if (bytes.isEmpty())
         return QString();
-    if (startsWithByteOrderMark(bytes, 0)) {
+    if (withoutByteOrderMark(bytes).size() != bytes.size()) {
         // Kept: it is not at the start of its own piece.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         return decoder.decode(bytes);

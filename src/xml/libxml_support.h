@@ -6,6 +6,7 @@
 #include <libxml/xmlerror.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstring>
@@ -128,6 +129,15 @@ inline void linkLast(xmlNode *parent, xmlNode *n)
     else
         parent->children = n;
     parent->last = n;
+}
+
+// bytes without one UTF-8 byte-order mark at its start: QString::fromUtf8 drops one, so views and joined
+// pieces drop it too to hold what the element calls read.
+inline QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF')
+        return bytes.sliced(3);
+    return bytes;
 }
 
 // Building blocks shared by the element calls and the bulk helpers (defined in element.cpp).

@@ -38,21 +38,12 @@ int classify(const xmlChar *name, const std::vector<QByteArray> &tags)
     return -1;
 }
 
-// QString::fromUtf8 drops one leading byte-order mark; the views drop it too, so that they hold what the
-// element-tree functions read.
-QByteArrayView withoutBom(QByteArrayView bytes)
-{
-    if (bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF')
-        return bytes.sliced(3);
-    return bytes;
-}
-
 } // namespace
 
 QString FlatTree::toQString(QByteArrayView bytes)
 {
     qsizetype marks = 0;
-    while (withoutBom(bytes.sliced(3 * marks)).size() + 3 == bytes.size() - 3 * marks)
+    while (withoutByteOrderMark(bytes.sliced(3 * marks)).size() + 3 == bytes.size() - 3 * marks)
         ++marks;
     if (marks == 0)
         return QString::fromUtf8(bytes);
@@ -64,9 +55,9 @@ QByteArrayView FlatTree::run(const xmlNode *first)
     QByteArray joined;
     const QByteArrayView bytes = detail::textRunBytes(first, joined);
     if (joined.isEmpty())
-        return withoutBom(bytes);
+        return withoutByteOrderMark(bytes);
     m_joined.push_back(std::move(joined));
-    return withoutBom(QByteArrayView(m_joined.back()));
+    return withoutByteOrderMark(QByteArrayView(m_joined.back()));
 }
 
 void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const QByteArray &attributeName)
@@ -111,7 +102,7 @@ void FlatTree::assign(Element root, const std::vector<QByteArray> &tags, const Q
                     m_joined.emplace_back(v ? cc(v.get()) : "");
                     value = QByteArrayView(m_joined.back());
                 }
-                value = withoutBom(value);
+                value = withoutByteOrderMark(value);
                 node.value = value.data();
                 node.valueSize = static_cast<int>(value.size());
             }
@@ -183,7 +174,7 @@ void FlatTree::setAttribute(int i, QByteArrayView value)
         a = xmlSetProp(n.node, xc(m_attributeName), xc(bytes));
     n.attribute = a;
     if (a && a->children && a->children->content) {
-        const QByteArrayView stored = withoutBom(QByteArrayView(cc(a->children->content)));
+        const QByteArrayView stored = withoutByteOrderMark(QByteArrayView(cc(a->children->content)));
         n.value = stored.data();
         n.valueSize = static_cast<int>(stored.size());
     } else {

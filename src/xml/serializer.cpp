@@ -113,6 +113,15 @@ private:
     std::vector<Binding> m_bindings;
 };
 
+// A child that is written, so that its parent is not written in the short empty form: an element, a comment,
+// a processing instruction or a text with characters.
+bool writesSomething(const xmlNode *c)
+{
+    if (isTextNode(c))
+        return c->content && c->content[0];
+    return c->type == XML_ELEMENT_NODE || c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE;
+}
+
 class Writer
 {
 public:
@@ -279,14 +288,9 @@ private:
 
     static bool hasContent(const xmlNode *n)
     {
-        for (const xmlNode *c = n->children; c; c = c->next) {
-            if (isTextNode(c)) {
-                if (c->content && c->content[0])
-                    return true;
-            } else if (c->type == XML_ELEMENT_NODE || c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
+        for (const xmlNode *c = n->children; c; c = c->next)
+            if (writesSomething(c))
                 return true;
-            }
-        }
         return false;
     }
     // Child elements, comments or processing instructions.
@@ -427,15 +431,14 @@ void FileFormWriter::beginContent()
 void FileFormWriter::writeChildren(Element element)
 {
     for (const xmlNode *c = element.raw()->children; c; c = c->next) {
-        if (isElementNode(c)) {
-            beginContent();
+        // What writes nothing does not open the element.
+        if (!writesSomething(c))
+            continue;
+        beginContent();
+        if (isElementNode(c))
             m_impl->writer.writeCompact(c);
-        } else if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE ||
-                   (isTextNode(c) && c->content && c->content[0])) {
-            // The same test as an element's own content: what writes nothing does not open the element.
-            beginContent();
+        else
             m_impl->writer.writeOther(c);
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The bulk helpers give what the one-element calls give: every path equals libxml2's node path, every joined
 // text equals allText(), and records built by sharing copies write the same bytes as appendCopy/setAttribute.
+#include "parse_fixture.h"
 #include "xml/bulk.h"
 #include "xml/document.h"
 #include "xml/serializer.h"
@@ -10,14 +11,7 @@ using namespace vorlex::xml;
 
 namespace {
 
-Document parse(const QByteArray &xml)
-{
-    ParseError error;
-    std::optional<Document> doc = Document::parseMemory(xml, QStringLiteral("test"), &error);
-    if (!doc)
-        qFatal("fixture does not parse: %s", qPrintable(error.toString()));
-    return std::move(*doc);
-}
+using vorlex::xml::test::parse;
 
 const QByteArray longName(95, 'n');
 

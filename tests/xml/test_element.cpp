@@ -1,5 +1,6 @@
 // Element-tree semantics over libxml2 nodes: text, tail, all texts, blank tests, structural changes with
 // tails, copies and moves across documents with namespaces, node paths, field paths and XPath.
+#include "parse_fixture.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
 #include "xml/serializer.h"
@@ -10,14 +11,7 @@ using namespace vorlex::xml;
 
 namespace {
 
-Document parse(const QByteArray &xml)
-{
-    ParseError error;
-    std::optional<Document> doc = Document::parseMemory(xml, QStringLiteral("test"), &error);
-    if (!doc)
-        qFatal("fixture does not parse: %s", qPrintable(error.toString()));
-    return std::move(*doc);
-}
+using vorlex::xml::test::parse;
 
 // Root element in file form, without the declaration line.
 QByteArray body(const Document &doc)

@@ -1,6 +1,7 @@
 // Documents built in bulk: a copy made directly in the target document gives what a detached copy appended
 // gives, and a document with a name dictionary hands out subtrees that outlive it and move into other
 // documents (the run under valgrind or a sanitizer shows a string freed that the dictionary owns).
+#include "parse_fixture.h"
 #include "xml/document.h"
 #include "xml/serializer.h"
 
@@ -10,14 +11,7 @@ using namespace vorlex::xml;
 
 namespace {
 
-Document parse(const QByteArray &xml)
-{
-    ParseError error;
-    std::optional<Document> doc = Document::parseMemory(xml, QStringLiteral("test"), &error);
-    if (!doc)
-        qFatal("fixture does not parse: %s", qPrintable(error.toString()));
-    return std::move(*doc);
-}
+using vorlex::xml::test::parse;
 
 Document target(bool dictionary)
 {

@@ -263,10 +263,9 @@ public:
 
     void write(const QByteArray &bytes)
     {
-        if (!m_error.isEmpty() || m_failedWrite)
+        if (!m_error.isEmpty())
             return;
         if (!xml::writeAll(m_file, bytes)) {
-            m_failedWrite = true;
             m_error =
                 QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(m_path, m_file.errorString());
             m_file.cancelWriting();
@@ -287,8 +286,7 @@ public:
 private:
     QString m_path;
     QSaveFile m_file;
-    QString m_error;
-    bool m_failedWrite = false;
+    QString m_error; // the first failure: nothing is written after it
 };
 
 // Bytes gathered up to about this size before they go to the file.
@@ -388,7 +386,7 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
         if (std::optional<WriteResult> refused = refusalToReplace(filepath))
             return *refused;
     // Read and indexed once for the collection and the added containers alike.
-    const model::TermIdResolver resolver(termData ? termData->termDataList() : model::TermDataList());
+    const model::TermIdResolver resolver = termIdResolver(termData);
     rebuildIdentifiersAndTripleList(collection, resolver);
     cleanXMLForSavingInPlace(collection);
 

@@ -1,18 +1,24 @@
 #include "collection/identifier_rebuild.h"
 
+#include "model/term_data.h"
 #include "model/triple_list.h"
 
 namespace vorlex::collection {
 
+model::TermIdResolver termIdResolver(const model::TermDataSource *termData)
+{
+    return model::TermIdResolver(termData ? termData->termDataList() : model::TermDataList());
+}
+
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData)
 {
-    // In place: the readers and the writer own the document, so the copy the model would make is not needed.
-    // The list starts from scratch, so entry paths are those of this collection only.
-    model::getAndSetTripleIDsInPlace(collection.root(), true, QString(), termData);
+    rebuildIdentifiersAndTripleList(collection, termIdResolver(termData));
 }
 
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver)
 {
+    // In place: the readers and the writer own the document, so the copy the model would make is not needed.
+    // The list starts from scratch, so entry paths are those of this collection only.
     model::TripleList list;
     model::setTripleIDsInPlace(collection.root(), QString(), resolver, list);
     model::setTripleList(std::move(list));

@@ -16,6 +16,8 @@ namespace vorlex::collection {
 // the program-wide triple list. Hidden provisions keep their identifiers. termData may be null (no term
 // database): every log ID then resolves to itself.
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData);
+// The term-ID table of termData (an empty one without a term database), for several rebuilds.
+model::TermIdResolver termIdResolver(const model::TermDataSource *termData);
 // The same with the term-ID table already built from the term data.
 void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver);
 

@@ -74,25 +74,27 @@ NisoContainerBuilder::NisoContainerBuilder()
 
 xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTime &now, const QString &guid) const
 {
-    xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
+    xml::OwnedElement container = withoutProvision(record, now, guid);
     xml::Element c = container.get();
-    fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, now);
-    if (!m_bareIsEquivalent) {
-        c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
-        setHashes(c);
-        return container;
-    }
-    fillHashes(c, guid);
     c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
+    if (!m_bareIsEquivalent)
+        setHashes(c);
     return container;
 }
 
-void NisoContainerBuilder::fillHashes(xml::Element c, const QString &guid) const
+xml::OwnedElement NisoContainerBuilder::withoutProvision(xml::Element record, const QDateTime &now,
+                                                         const QString &guid) const
 {
-    xml::Element bare = c.appendNew(u"provision"_s);
-    bare.setAttribute(u"GUID"_s, guid);
-    setHashes(c);
-    c.remove(bare);
+    xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
+    xml::Element c = container.get();
+    fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, now);
+    if (m_bareIsEquivalent) {
+        xml::Element bare = c.appendNew(u"provision"_s);
+        bare.setAttribute(u"GUID"_s, guid);
+        setHashes(c);
+        c.remove(bare);
+    }
+    return container;
 }
 
 namespace {
@@ -144,10 +146,8 @@ void NisoContainerStream::write(xml::Element record, const QDateTime &now, const
         m_out.append(container.get());
         return;
     }
-    const xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
-    xml::Element c = container.get();
-    fillMetadata(c.appendCopy(m_builder.m_recordlessMetadata.get()), record, now);
-    m_builder.fillHashes(c, guid);
+    const xml::OwnedElement container = m_builder.withoutProvision(record, now, guid);
+    const xml::Element c = container.get();
     // The metadata is prepared as in a container with its provision: neither looks at the other.
     m_out.prepare(c);
     xml::FileFormWriter &writer = m_out.writer();

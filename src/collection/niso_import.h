@@ -52,8 +52,9 @@ public:
 
 private:
     friend class NisoContainerStream;
-    // The two hashes of a container holding its metadata, computed with a bare provision standing in.
-    void fillHashes(xml::Element container, const QString &guid) const;
+    // The container with the record's metadata but no provision yet. When a bare provision gives the hashes of
+    // the empty one, they are set already (computed with the bare one standing in).
+    xml::OwnedElement withoutProvision(xml::Element record, const QDateTime &now, const QString &guid) const;
 
     xml::OwnedElement m_emptyProvision;
     // Copied per record (cheaper than building it from the lists each time), without the two children that

@@ -1059,10 +1059,8 @@ ContainerIdentifierRebuild::ContainerIdentifierRebuild(const TermIdResolver &res
 
 void ContainerIdentifierRebuild::rebuild(xml::Element container)
 {
-    if (container.isNull())
-        return;
     m_list.clear();
-    Rebuild(container, QString(), m_resolver, m_list).run();
+    setTripleIDsInPlace(container, QString(), m_resolver, m_list);
 }
 
 TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingList, const QString &windowPath,

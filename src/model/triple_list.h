@@ -187,7 +187,7 @@ void setTripleList(TripleList list);
 // structure with its identifiers set.
 xml::Document getAndSetTripleIDs(xml::Element structure, bool deleteExistingList, const QString &windowPath,
                                  const TermDataSource *termData);
-// The same over structure itself, for callers that own the tree (the collection readers and the writer).
+// The same over structure itself, for callers that own the tree.
 void getAndSetTripleIDsInPlace(xml::Element structure, bool deleteExistingList, const QString &windowPath,
                                const TermDataSource *termData);
 

@@ -561,48 +561,28 @@ QString postProcessNisoText(const QString &text)
         }
     }
     trim();
+    // Each step leaves the text trimmed; a step that changes nothing keeps it so.
     // 2. One white-space character directly before ")" goes.
-    auto hasSpaceBeforeClose = [&] {
-        for (qsizetype i = begin + 1; i < end; ++i) {
-            if (o[i] == u')' && isWhitespace(o[i - 1]))
-                return true;
-        }
-        return false;
-    };
-    if (hasSpaceBeforeClose()) {
-        qsizetype k = begin;
-        for (qsizetype i = begin; i < end; ++i) {
-            if (isWhitespace(o[i]) && i + 1 < end && o[i + 1] == u')')
-                continue;
-            o[k++] = o[i];
-        }
-        end = k;
-        trim();
+    qsizetype k = begin;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (isWhitespace(o[i]) && i + 1 < end && o[i + 1] == u')')
+            continue;
+        o[k++] = o[i];
     }
+    end = k;
+    trim();
     // 3. One white-space character directly after "(" goes.
-    auto hasSpaceAfterOpen = [&] {
-        for (qsizetype i = begin; i + 1 < end; ++i) {
-            if (o[i] == u'(' && isWhitespace(o[i + 1]))
-                return true;
-        }
-        return false;
-    };
-    if (hasSpaceAfterOpen()) {
-        qsizetype k = begin;
-        for (qsizetype i = begin; i < end; ++i) {
-            o[k++] = o[i];
-            if (o[i] == u'(' && i + 1 < end && isWhitespace(o[i + 1]))
-                ++i;
-        }
-        end = k;
-        trim();
+    k = begin;
+    for (qsizetype i = begin; i < end; ++i) {
+        o[k++] = o[i];
+        if (o[i] == u'(' && i + 1 < end && isWhitespace(o[i + 1]))
+            ++i;
     }
+    end = k;
+    trim();
     // 4. Soft hyphens go; 5. non-breaking hyphens become "-".
-    const QChar *softHyphen = std::find(o + begin, o + end, QChar(0x00AD));
-    if (softHyphen != o + end) {
-        end = std::remove(o + begin, o + end, QChar(0x00AD)) - o;
-        trim();
-    }
+    end = std::remove(o + begin, o + end, QChar(0x00AD)) - o;
+    trim();
     std::replace(o + begin, o + end, QChar(0x2011), QChar(u'-'));
     out.truncate(end);
     out.remove(0, begin);
@@ -679,15 +659,16 @@ bool splitsAt(const QString &text, qsizetype i)
     const char16_t next = s[i + 1];
     if (next < 0x80 && !isRegexSpace(next))
         return false;
-    if (i < 3)
-        return next < 0x80 ||
-               sentenceSplitter()
-                   .match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-                   .hasMatch();
-    if (next >= 0x80 || s[i - 3] >= 0x80 || s[i - 2] >= 0x80 || s[i - 1] >= 0x80)
+    const auto byExpression = [&] {
         return sentenceSplitter()
             .match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
             .hasMatch();
+    };
+    // Fewer than three characters before the period: no abbreviation can precede it.
+    if (i < 3)
+        return next < 0x80 || byExpression();
+    if (next >= 0x80 || s[i - 3] >= 0x80 || s[i - 2] >= 0x80 || s[i - 1] >= 0x80)
+        return byExpression();
     return std::none_of(kAbbreviationEnds.begin(), kAbbreviationEnds.end(),
                         [before = s + i - 3](std::u16string_view branch) { return branchMatches(branch, before); });
 }
@@ -1030,7 +1011,6 @@ template <typename Sink> void emitSentenceRecords(const std::vector<ParagraphEnt
             record.internalRef = referencesIn(sentence, refs.xref);
             record.externalRef = referencesIn(sentence, refs.std, refs.extLink);
             record.text = sentence;
-            record.setIndex = int(i);
             sink(std::move(record));
         }
     }

@@ -113,7 +113,6 @@ struct SentenceRecord
     QString externalRef;
     QString text;
     xml::Element tableWrap; // non-null for a table record
-    int setIndex = -1;      // the joined set a sentence comes from; -1 for a table
 };
 
 // Where the records get their creation time. The default reads the local clock.

@@ -1,0 +1,35 @@
+// Target pairs of capture fields: the field path of the element a field edits, relative to the window's
+// working tree, with its working level; and the step arithmetic the field rules share. Plain values; a
+// malformed path simply has the steps it has.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vorlex::capture {
+
+// XPath "./systems/system/subject/subject" with working level 4. The empty pair (empty XPath, level 0)
+// binds a drop-down to nothing in the tree.
+struct TargetPair
+{
+    QString xPath;
+    int workingLevel = 0;
+
+    bool isEmpty() const { return xPath.isEmpty(); }
+    bool operator==(const TargetPair &) const = default;
+};
+
+// The steps of a field path split at "/" ("./a/b[2]" gives ".", "a", "b[2]"); an empty path has none.
+QStringList xPathSteps(const QString &xPath);
+// The name of a step without its position ("system[2]" gives "system").
+QString stepName(const QString &step);
+// The name of the last step, empty for an empty path.
+QString lastStepName(const QString &xPath);
+
+// The target of the operator drop-down of a main-subject group built with the given pairs: the last pair when
+// its XPath ends with the step "internalLink", otherwise the empty pair (a nested-triple window in
+// nested-triple form has no operator target).
+TargetPair systemsGroupOperatorTarget(const QList<TargetPair> &targets);
+
+} // namespace vorlex::capture

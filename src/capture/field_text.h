@@ -16,8 +16,10 @@ namespace vorlex::capture {
 // " , valve  body ." gives "valve body".
 QString stripContent(const QString &text);
 
-// A key as the marking sees it. Qt::Key_Plus and Qt::Key_Minus are the sign keys; the code letters are taken
-// from the typed text, lower case only (a shifted "M" is any other key).
+// A key as the marking sees it. Qt::Key_Plus and Qt::Key_Minus (or the typed "+", "-") are the sign keys; the
+// code letters are taken from the typed text, lower case only (a shifted "M" is any other key). A modifier
+// pressed on its own (Shift, Control, Alt, ...) is no key press for the marking: typing "+" with Shift after
+// Ctrl+"+" must still reach the armed marking.
 enum class SwapKey
 {
     Plus,
@@ -27,6 +29,7 @@ enum class SwapKey
     P,
     O,
     Other,
+    ModifierOnly,
 };
 // qtKey: QKeyEvent::key(); text: QKeyEvent::text().
 SwapKey swapKeyOf(int qtKey, const QString &text);
@@ -64,8 +67,9 @@ public:
     // when the key is left to the field's usual handling.
     bool controlKey(SwapKey key, int selectionStart, int selectionEnd);
     bool isArmed() const { return m_armed; }
-    // The next key pressed without Control while armed: always consumed (no character is typed). Returns the
-    // edit to apply, nullopt when the key names no tag or the marking was not armed.
+    // The next key pressed without Control while armed: consumed (no character is typed) and disarms, except
+    // a modifier on its own, which is ignored. Returns the edit to apply, nullopt when the key names no tag or
+    // the marking was not armed.
     std::optional<FieldEdit> nextKey(SwapKey key, const QString &text, const QString &targetXPath, int cursor);
     void disarm() { m_armed = false; }
 

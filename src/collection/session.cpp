@@ -232,14 +232,19 @@ QString Session::hashOfContainer(Element container) const
                                        model::getPlainTextFromXML(container));
 }
 
+Element Session::ensureMetadataElement()
+{
+    if (m_metadata.isNull())
+        m_metadata = xml::Document::fromElement(createMetaDataElement());
+    return m_metadata.root();
+}
+
 OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadataElement)
 {
     OwnedElement container = OwnedElement::create(containerTag);
     Element metadata = metadataElement;
     if (metadata.isNull()) {
-        if (m_metadata.isNull())
-            m_metadata = xml::Document::fromElement(createMetaDataElement());
-        metadata = m_metadata.root();
+        metadata = ensureMetadataElement();
         metadata.setAttribute(QStringLiteral("lastChangeDate"), formatLastChangeDate(m_env.clock()));
         metadata.setAttribute(QStringLiteral("language"), m_editor.language());
         const QStringList fields = m_editor.referenceFields();

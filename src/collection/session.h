@@ -180,6 +180,9 @@ public:
     xml::Element xmlStructure() const { return m_structure.root(); }
     // The editor's metadata element, null for a new provision.
     xml::Element metadataElement() const { return m_metadata.isNull() ? xml::Element() : m_metadata.root(); }
+    // The editor's metadata element, created empty (createMetaDataElement) when the provision has none yet:
+    // the first classification click of a new provision gives it one.
+    xml::Element ensureMetadataElement();
     // The path of the collection file last loaded (workingFile).
     const std::optional<QString> &workingFile() const { return m_workingFile; }
     // The path the writes go to: the open file, or the configured path when none is open.

@@ -82,7 +82,8 @@ public:
     void writeTo(xml::Element metadata) const;
 
 signals:
-    // A button's state changed (the view sets its check box without calling back into the model).
+    // A button's state changed. Bind it to QAbstractButton::setChecked and bind QAbstractButton::clicked (user
+    // clicks only) to setChecked() above; binding toggled instead would run the handling again mid-cascade.
     void checkStateChanged(vorlex::capture::ClassificationFrame frame, int position, bool checked);
 
 private:

@@ -21,6 +21,22 @@ QString lastStepName(const QString &xPath)
     return steps.isEmpty() ? QString() : stepName(steps.last());
 }
 
+QList<TargetPair> mainWindowStandardTargets()
+{
+    return {
+        {QStringLiteral("./systems/system/subject/subject"), 4},
+        {QStringLiteral("./systems/system/predicate"), 4},
+        {QStringLiteral("./systems/system/object/object"), 4},
+        {QStringLiteral("./systems/internalLink"), 4},
+        {QStringLiteral("./actionPerformances/modalverb"), 4},
+        {QStringLiteral("./actionPerformances/actionPerformance/mainverb"), 5},
+        {QStringLiteral("./actionPerformances/actionPerformance/performance/subject/subject"), 5},
+        {QStringLiteral("./actionPerformances/actionPerformance/performance/predicate"), 5},
+        {QStringLiteral("./actionPerformances/actionPerformance/performance/object/object"), 5},
+        {QStringLiteral("./actionPerformances/internalLink"), 5},
+    };
+}
+
 TargetPair systemsGroupOperatorTarget(const QList<TargetPair> &targets)
 {
     if (!targets.isEmpty() && lastStepName(targets.last().xPath) == u"internalLink")

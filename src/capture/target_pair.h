@@ -27,6 +27,12 @@ QString stepName(const QString &step);
 // The name of the last step, empty for an empty path.
 QString lastStepName(const QString &xPath);
 
+// The ten standard target pairs of the main window, fields 0 to 9: main subject triple (subject, predicate,
+// object), "Logical relation of subjects", modal verb, main verb, main object triple (subject, predicate,
+// object), "Logical relation of main verbs objects". Fields 0-4 have working level 4, fields 5-9 level 5.
+// The view keeps each field's pair and retargets it in place; clearing the capture restores these.
+QList<TargetPair> mainWindowStandardTargets();
+
 // The target of the operator drop-down of a main-subject group built with the given pairs: the last pair when
 // its XPath ends with the step "internalLink", otherwise the empty pair (a nested-triple window in
 // nested-triple form has no operator target).

@@ -1,8 +1,13 @@
 // Target pairs: step arithmetic and the operator target of a main-subject group.
 #include "capture/target_pair.h"
 
+#include "model/builders.h"
+#include "xml/document.h"
+#include "xml/field_path.h"
+
 #include <QTest>
 
+using namespace vorlex;
 using namespace vorlex::capture;
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,33 @@ private slots:
         QFETCH(QString, last);
         QCOMPARE(xPathSteps(xPath), steps);
         QCOMPARE(lastStepName(xPath), last);
+    }
+
+    // Every standard target of the main window addresses an element of an empty provision, and its first
+    // working-level steps address the field element: the slot for subject and object fields.
+    void mainWindowTargetsAddressAnEmptyProvision()
+    {
+        const xml::Document provision = xml::Document::fromElement(model::createEmptyProvision());
+        const QList<TargetPair> targets = mainWindowStandardTargets();
+        QCOMPARE(targets.size(), 10);
+        for (int field = 0; field < targets.size(); ++field) {
+            const TargetPair &target = targets.at(field);
+            const QString label = u"field %1: %2"_s.arg(field).arg(target.xPath);
+            QVERIFY2(!xml::findByFieldPath(provision.root(), target.xPath).isNull(), qPrintable(label));
+            QCOMPARE(target.workingLevel, field < 5 ? 4 : 5);
+            // The drop-downs (3, 4, 9) edit the element they address; their level names the group's depth. A
+            // level beyond the steps (the main verb's) takes them all.
+            if (field == 3 || field == 4 || field == 9)
+                continue;
+            const QStringList steps = xPathSteps(target.xPath);
+            const QString fieldElementPath = steps.mid(0, target.workingLevel).join(u'/');
+            const xml::Element fieldElement = xml::findByFieldPath(provision.root(), fieldElementPath);
+            QVERIFY2(!fieldElement.isNull(), qPrintable(label));
+            const bool termField = field == 0 || field == 2 || field == 6 || field == 8;
+            QCOMPARE(fieldElement.tag() == u"subject" || fieldElement.tag() == u"object", termField);
+        }
+        // The main-subject group's operator drop-down is field 3.
+        QCOMPARE(vorlex::capture::systemsGroupOperatorTarget(targets.mid(0, 4)), targets.at(3));
     }
 
     void systemsGroupOperatorTarget_data()

@@ -563,6 +563,32 @@ private slots:
         QCOMPARE(f.editor.refs.at(0), u"ISO 12100"_s); // loaded back into the editor
     }
 
+    // A new provision has no metadata element until something asks for one (the first classification
+    // click): then the editor keeps that element, the save stores what was written into it, and starting
+    // another new provision drops it again.
+    void metadataElementMadeOnDemand()
+    {
+        Fixture f;
+        f.makeProvisions(1);
+        f.session->newProvisionButtonPressed();
+        QVERIFY(f.session->metadataElement().isNull());
+        const Element metadata = f.session->ensureMetadataElement();
+        QVERIFY(!metadata.isNull());
+        QCOMPARE(f.session->metadataElement(), metadata);
+        QCOMPARE(f.session->ensureMetadataElement(), metadata); // the same element, not a new one
+        QVERIFY(!metadata.firstChild(u"class"_s).isNull());
+        metadata.firstChild(u"type"_s).setAttribute(u"activity"_s, u"1"_s);
+
+        f.typeSystem(u"cable 2"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        const auto doc = xml::Document::parseFile(f.collectionPath());
+        const Element stored = doc->root().children(u"provisionContainer"_s).at(1).firstChild(u"metadata"_s);
+        QCOMPARE(stored.firstChild(u"type"_s).attribute(u"activity"_s), u"1"_s);
+
+        f.session->newProvisionButtonPressed();
+        QVERIFY(f.session->metadataElement().isNull());
+    }
+
     // "New" writes an empty collection and remembers it; opening a file elsewhere updates config.ini.
     void newAndOpenRememberTheFile()
     {

@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace vorlex;
@@ -140,8 +141,13 @@ bool prepare(QString *error)
     database() = terminology::TermDatabase::open(path("term.db"), error);
     if (!database())
         return false;
-    const auto rows = database()->connection().query(
-        QStringLiteral("SELECT UUID, COMPLETE_ELEMENT FROM Log WHERE USED_TABLE = 'Terms' LIMIT 170000"));
+    // The log IDs to link, read through a connection of the benchmark's own.
+    const std::unique_ptr<terminology::SqliteConnection> raw =
+        terminology::SqliteConnection::open(path("term.db"), error);
+    if (!raw)
+        return false;
+    const auto rows =
+        raw->query(QStringLiteral("SELECT UUID, COMPLETE_ELEMENT FROM Log WHERE USED_TABLE = 'Terms' LIMIT 170000"));
     if (!rows || rows->isEmpty()) {
         *error = QStringLiteral("no log rows in the generated database");
         return false;
@@ -188,11 +194,17 @@ Loaded &loaded(Variant v)
         // VORLEX_BENCH_STORED_TRIPLES=1: the collection's triples are stored in the term database, as saving
         // the collection in the program stores them, so that the export also writes the triple collections.
         if (qEnvironmentVariableIsSet("VORLEX_BENCH_STORED_TRIPLES")) {
-            terminology::SqliteConnection &c = database()->connection();
-            terminology::SqliteConnection::Transaction tx(c);
+            QString error;
+            const std::unique_ptr<terminology::SqliteConnection> c =
+                terminology::SqliteConnection::open(path("term.db"), &error);
+            if (!c) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::abort();
+            }
+            terminology::SqliteConnection::Transaction tx(*c);
             for (const model::TripleListEntry &entry : l[v].list)
-                c.execute(QStringLiteral("INSERT OR IGNORE INTO Triples (UUID, TRIPLE_STRING) VALUES (?, ?)"),
-                          {entry.tripleId, entry.tripleText});
+                c->execute(QStringLiteral("INSERT OR IGNORE INTO Triples (UUID, TRIPLE_STRING) VALUES (?, ?)"),
+                           {entry.tripleId, entry.tripleText});
             tx.commit();
         }
     }

@@ -22,6 +22,9 @@ struct Fixture
     QTemporaryDir dir;
     bench::GeneratedTermDb generated;
     std::unique_ptr<terminology::TermDatabase> db;
+    // A second connection to the same file: the floors read the tables directly, and changes made through it
+    // are changes the term database sees as another program's.
+    std::unique_ptr<terminology::SqliteConnection> raw;
 };
 
 Fixture &fixture()
@@ -36,7 +39,9 @@ Fixture &fixture()
             std::abort();
         }
         fx->db = terminology::TermDatabase::open(fx->generated.path, &error);
-        if (!fx->db) {
+        if (fx->db)
+            fx->raw = terminology::SqliteConnection::open(fx->generated.path, &error);
+        if (!fx->db || !fx->raw) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
         }
@@ -76,11 +81,10 @@ void BM_TermSearch_TwoWords_ScanFloor(benchmark::State &state)
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
-        f.db->connection().forEachRow(
-            QStringLiteral("SELECT UUID FROM Terms WHERE (PREFERRED_NAME LIKE '%' || ? || '%' OR "
-                           "PREFERRED_NAME LIKE '%' || ? || '%') AND lower(PREFERRED_NAME) <> lower(?)"),
-            {QStringLiteral("safety"), QStringLiteral("valve"), QStringLiteral("safety valve")},
-            [&rows](const terminology::SqliteConnection::RowReader &) { ++rows; });
+        f.raw->forEachRow(QStringLiteral("SELECT UUID FROM Terms WHERE (PREFERRED_NAME LIKE '%' || ? || '%' OR "
+                                         "PREFERRED_NAME LIKE '%' || ? || '%') AND lower(PREFERRED_NAME) <> lower(?)"),
+                          {QStringLiteral("safety"), QStringLiteral("valve"), QStringLiteral("safety valve")},
+                          [&rows](const terminology::SqliteConnection::RowReader &) { ++rows; });
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
@@ -134,13 +138,13 @@ void BM_TermDataList(benchmark::State &state)
 void BM_TermDataList_AfterChange(benchmark::State &state)
 {
     // The read after a change to the database (the first rebuild after a write): the join read afresh. A row
-    // in a temporary table is change enough and leaves the list as it is.
+    // written by another connection into a table of its own is change enough and leaves the list as it is.
     Fixture &f = fixture();
-    f.db->connection().execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bench_touch (x)"));
+    f.raw->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_touch (x)"));
     size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        f.db->connection().execute(QStringLiteral("INSERT INTO temp.bench_touch VALUES (1)"));
+        f.raw->execute(QStringLiteral("INSERT INTO bench_touch VALUES (1)"));
         state.ResumeTiming();
         const auto list = f.db->getLogIDTermIDList();
         rows = list ? list->size() : 0;
@@ -155,7 +159,7 @@ void BM_TermDataList_RawJoinFloor(benchmark::State &state)
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
-        f.db->connection().forEachRow(
+        f.raw->forEachRow(
             QStringLiteral("SELECT Log.UUID AS LogUUID, Terms.UUID AS TermUUID, PREFERRED_NAME, COMPLETE_ELEMENT, "
                            "Terms.WORDCLASS FROM Log INNER JOIN Terms ON Terms.UUID = Log.ITEM_UUID"),
             {}, [&rows](const terminology::SqliteConnection::RowReader &) { ++rows; });
@@ -168,7 +172,7 @@ void BM_CompleteElementsOfOneProvision(benchmark::State &state)
 {
     // The term-link cache refresh of a capture window: about 40 log IDs of one provision.
     Fixture &f = fixture();
-    const auto rows = f.db->connection().query(QStringLiteral("SELECT UUID FROM Log LIMIT 40 OFFSET 1000"));
+    const auto rows = f.raw->query(QStringLiteral("SELECT UUID FROM Log LIMIT 40 OFFSET 1000"));
     QStringList ids;
     for (const auto &r : *rows)
         ids.append(r.value(0).toString());

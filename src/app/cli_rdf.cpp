@@ -65,10 +65,11 @@ std::optional<LoadedSet> loadSet(const QString &path, const model::TermDataSourc
     collection::CollectionReadResult read = collection::loadProvisionsFile(path, termData);
     if (!usableCollection(read, path, ctx))
         return std::nullopt;
-    // The rebuild of the triple list also settles the outer identifiers (a parent takes its children's
-    // identifiers of the previous rebuild), as a save does in the window.
-    model::TripleListUpdate update = model::updateTripleList(read.collection.root(), true, QString(), {}, termData);
-    return LoadedSet{std::move(update.structure), std::move(update.list)};
+    // As a save leaves it in the window: cleaned up, and rebuilt, which also settles the outer identifiers (a
+    // parent takes its children's identifiers of the previous rebuild).
+    ontology::ExportSet saved =
+        ontology::exportSetAsSaved(read.collection.root(), ontology::Identifiers::Rebuilt, termData);
+    return LoadedSet{std::move(saved.set), std::move(saved.tripleList)};
 }
 
 // The term database the export reads: the program's, or the one named by --term-db.

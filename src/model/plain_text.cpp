@@ -1,5 +1,6 @@
 #include "model/plain_text.h"
 
+#include "model/colors.h"
 #include "model/pruning.h"
 #include "model/swap_triples.h"
 
@@ -255,24 +256,24 @@ constexpr StylePattern stylePatterns[] = {
 } // namespace
 
 const std::array<ColorTagStyle, colorTagStyleCount> colorTagStyles = {{
-    {0, "deepskyblue", 0x00BFFF},
-    {1, "skyblue", 0x87CEEB},
-    {2, "deepskyblue", 0x00BFFF},
-    {3, "lightcoral", 0xF08080},
-    {4, "brown", 0xA52A2A},
-    {5, "mediumpurple", 0x9370DB},
-    {6, "mediumpurple", 0x9370DB},
-    {7, "mediumpurple", 0x9370DB},
-    {8, "darkslateblue", 0x483D8B},
-    {9, "darkslateblue", 0x483D8B},
-    {10, "limegreen", 0x32CD32},
-    {11, "limegreen", 0x32CD32},
-    {12, "limegreen", 0x32CD32},
-    {13, "darkslateblue", 0x483D8B},
-    {14, "forestgreen", 0x228B22},
-    {15, "deepskyblue", 0x00BFFF},
-    {16, "skyblue", 0x87CEEB},
-    {17, "deepskyblue", 0x00BFFF},
+    {0, "deepskyblue", colors::deepskyblue.rgb},
+    {1, "skyblue", colors::skyblue.rgb},
+    {2, "deepskyblue", colors::deepskyblue.rgb},
+    {3, "lightcoral", colors::lightcoral.rgb},
+    {4, "brown", colors::brown.rgb},
+    {5, "mediumpurple", colors::mediumpurple.rgb},
+    {6, "mediumpurple", colors::mediumpurple.rgb},
+    {7, "mediumpurple", colors::mediumpurple.rgb},
+    {8, "darkslateblue", colors::darkslateblue.rgb},
+    {9, "darkslateblue", colors::darkslateblue.rgb},
+    {10, "limegreen", colors::limegreen.rgb},
+    {11, "limegreen", colors::limegreen.rgb},
+    {12, "limegreen", colors::limegreen.rgb},
+    {13, "darkslateblue", colors::darkslateblue.rgb},
+    {14, "forestgreen", colors::forestgreen.rgb},
+    {15, "deepskyblue", colors::deepskyblue.rgb},
+    {16, "skyblue", colors::skyblue.rgb},
+    {17, "deepskyblue", colors::deepskyblue.rgb},
 }};
 
 QString fullLowerCase(const QString &text)

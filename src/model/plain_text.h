@@ -48,8 +48,8 @@ inline QString getPlainTextFromFileElement(xml::Element tree)
 struct ColorTagStyle
 {
     int number;
-    const char *colorName; // X11/SVG colour name
-    unsigned rgb;          // 0xRRGGBB of that name
+    const char *colorName; // a name of the colour table (model/colors.h)
+    unsigned rgb;          // 0xRRGGBB of that name in the table
 };
 inline constexpr int colorTagStyleCount = 18;
 extern const std::array<ColorTagStyle, colorTagStyleCount> colorTagStyles;

@@ -27,11 +27,6 @@ bool hasNonSpace(const QString &text)
     return false;
 }
 
-QString toText(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 QString dbFailure(terminology::TermDatabase *db, const QString &what)
 {
     const QString reason = db ? db->lastError() : QStringLiteral("no term database is open");
@@ -40,13 +35,20 @@ QString dbFailure(terminology::TermDatabase *db, const QString &what)
         .arg(what, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
 }
 
-std::optional<terminology::SqlRows>
-runQuery(terminology::TermDatabase *db, const QString &sql, const QVariantList &params,
-         terminology::SqliteConnection::Keep keep = terminology::SqliteConnection::Keep::Prepared)
+QString cancelledMessage()
 {
-    if (!db)
-        return std::nullopt;
-    return db->connection().query(sql, params, keep);
+    return QStringLiteral("The RDF export was cancelled and no file was written.");
+}
+
+// Containers of the set: the walk's units.
+qint64 containerCount(xml::Element set)
+{
+    qint64 n = 0;
+    for (const xml::Element child : set.children()) {
+        if (child.tag() == model::smartXmlProvisionContainer)
+            ++n;
+    }
+    return n;
 }
 
 } // namespace
@@ -90,12 +92,24 @@ QString formatCreatedTime(std::chrono::system_clock::time_point time)
                .arg((absOffset % 3600) / 60, 2, 10, QLatin1Char('0'));
 }
 
-std::vector<QStringList> chunkIds(const QStringList &ids, int chunkSize)
+ExportSet exportSetAsSaved(xml::Element set, Identifiers identifiers, const model::TermDataSource *termData)
 {
-    std::vector<QStringList> chunks;
-    for (qsizetype i = 0; i < ids.size(); i += chunkSize)
-        chunks.push_back(ids.mid(i, chunkSize));
-    return chunks;
+    ExportSet result;
+    if (set.isNull())
+        return result;
+    result.set = xml::Document::fromElement(set.copy());
+    // Cleaning first and then rebuilding gives the identifiers of the save's order (rebuild, then clean): only
+    // the removed members' parents (conditions, systems, actionPerformances) and the elements above them hold
+    // them, and none of those gets a composite identifier. The list's paths then skip the removed members, as
+    // they do in the file the save writes.
+    collection::cleanElementForSavingInPlace(result.set.root());
+    if (identifiers == Identifiers::Rebuilt) {
+        model::setTripleIDsInPlace(result.set.root(), QString(),
+                                   termData ? termData->termDataList() : model::TermDataList(), result.tripleList);
+    } else {
+        result.tripleList = model::updateTripleList(result.set.root(), true, QString(), {}, termData).list;
+    }
+    return result;
 }
 
 RDFExport::RDFExport(xml::Element provisionSet, QString collectionPath, model::TripleList tripleList,
@@ -133,64 +147,19 @@ bool RDFExport::readIdTable(QString *error)
             *error = dbFailure(m_database, QStringLiteral("linked items"));
         return false;
     }
-    const QStringList ids = linkedLogIds();
-    constexpr int chunkSize = terminology::TermDatabase::maxIdsPerStatement;
-    // One statement finds each log row once and looks its item up in the three item tables beside it (three
-    // statements, one per table, read every log row three times). Every chunk binds all the placeholders
-    // (unused ones NULL, which IN never matches), so one prepared statement serves the whole export.
-    static const QString sql = [] {
-        QString text = QStringLiteral("SELECT Log.UUID, Log.COMPLETE_ELEMENT, Terms.UUID, Terms.PREFERRED_NAME, "
-                                      "Terms.WORDCLASS, Values_Ranges.UUID, Ref.UUID FROM Log "
-                                      "LEFT JOIN Terms ON Log.ITEM_UUID = Terms.UUID "
-                                      "LEFT JOIN Values_Ranges ON Log.ITEM_UUID = Values_Ranges.UUID "
-                                      "LEFT JOIN Ref ON Log.ITEM_UUID = Ref.UUID WHERE Log.UUID IN (?");
-        for (int i = 1; i < chunkSize; ++i)
-            text += QLatin1String(",?");
-        text += QLatin1String(") ORDER BY Log.UUID");
-        return text;
-    }();
-    // Per chunk the rows keep the order of one join per kind: the terms, then values and ranges, then
-    // references, each in the order of their log IDs; for values, ranges and references the element text is
-    // the name and the word class is fixed.
-    std::vector<IdTableRow> terms, valuesRanges, references;
-    QVariantList params;
-    params.reserve(chunkSize);
-    for (const QStringList &chunk : chunkIds(ids, chunkSize)) {
-        m_chunkSizes.push_back(int(chunk.size()));
-        params.clear();
-        for (const QString &id : chunk)
-            params.append(id);
-        while (params.size() < chunkSize)
-            params.append(QVariant());
-        terms.clear();
-        valuesRanges.clear();
-        references.clear();
-        const bool ok =
-            m_database->connection().forEachRow(sql, params, [&](const terminology::SqliteConnection::RowReader &row) {
-                const QString logId = row.text(0);
-                const QString element = row.text(1);
-                if (!row.isNull(2))
-                    terms.push_back({logId, row.text(2), row.text(3), element, row.text(4)});
-                if (!row.isNull(5))
-                    valuesRanges.push_back({logId, row.text(5), element, element, QStringLiteral("value_range")});
-                if (!row.isNull(6))
-                    references.push_back({logId, row.text(6), element, element, QStringLiteral("reference")});
-            });
-        if (!ok) {
-            if (error)
-                *error = dbFailure(m_database, QStringLiteral("linked items"));
-            return false;
-        }
-        for (std::vector<IdTableRow> *kind : {&terms, &valuesRanges, &references}) {
-            for (IdTableRow &r : *kind) {
-                const qsizetype index = qsizetype(m_idTable.size());
-                if (!m_rowByLogId.contains(r.logId))
-                    m_rowByLogId.insert(r.logId, index);
-                if (!m_rowByItemId.contains(r.itemId))
-                    m_rowByItemId.insert(r.itemId, index);
-                m_idTable.push_back(std::move(r));
-            }
-        }
+    std::optional<std::vector<IdTableRow>> rows = m_database->getLinkedItems(linkedLogIds(), &m_chunkSizes);
+    if (!rows) {
+        if (error)
+            *error = dbFailure(m_database, QStringLiteral("linked items"));
+        return false;
+    }
+    m_idTable = std::move(*rows);
+    for (qsizetype index = 0; index < qsizetype(m_idTable.size()); ++index) {
+        const IdTableRow &r = m_idTable[size_t(index)];
+        if (!m_rowByLogId.contains(r.logId))
+            m_rowByLogId.insert(r.logId, index);
+        if (!m_rowByItemId.contains(r.itemId))
+            m_rowByItemId.insert(r.itemId, index);
     }
     return true;
 }
@@ -209,17 +178,16 @@ bool RDFExport::readRelations(QString *error)
     m_relations.clear();
     m_relationsByUuid1.clear();
     m_relationsByUuid2.clear();
-    const auto rows = runQuery(m_database, QStringLiteral("SELECT UUID, UUID_1, RELATION, UUID_2 FROM Relations"), {});
+    std::optional<QList<terminology::RelationRow>> rows = m_database ? m_database->getAllRelations() : std::nullopt;
     if (!rows) {
         if (error)
             *error = dbFailure(m_database, QStringLiteral("relations"));
         return false;
     }
-    m_relations.reserve(size_t(rows->size()));
-    for (const auto &row : *rows) {
-        m_relationsByUuid1[toText(row.value(1))].push_back(qsizetype(m_relations.size()));
-        m_relationsByUuid2[toText(row.value(3))].push_back(qsizetype(m_relations.size()));
-        m_relations.push_back({toText(row.value(0)), toText(row.value(1)), toText(row.value(2)), toText(row.value(3))});
+    m_relations = std::move(*rows);
+    for (qsizetype i = 0; i < m_relations.size(); ++i) {
+        m_relationsByUuid1[m_relations.at(i).source].push_back(i);
+        m_relationsByUuid2[m_relations.at(i).target].push_back(i);
     }
     return true;
 }
@@ -305,16 +273,16 @@ void RDFExport::createSubClassElements(xml::Element cls, const QString &dbID) co
         QStringList ids;
         if (const auto it = m_relationsByUuid1.constFind(dbID); it != m_relationsByUuid1.cend()) {
             for (const qsizetype i : *it) {
-                const RelationRecord &r = m_relations[size_t(i)];
-                if (r.relation == forward && !ids.contains(r.uuid2))
-                    ids.append(r.uuid2);
+                const terminology::RelationRow &r = m_relations.at(i);
+                if (r.name == forward && !ids.contains(r.target))
+                    ids.append(r.target);
             }
         }
         if (const auto it = m_relationsByUuid2.constFind(dbID); it != m_relationsByUuid2.cend()) {
             for (const qsizetype i : *it) {
-                const RelationRecord &r = m_relations[size_t(i)];
-                if (r.relation == backward && !ids.contains(r.uuid1))
-                    ids.append(r.uuid1);
+                const terminology::RelationRow &r = m_relations.at(i);
+                if (r.name == backward && !ids.contains(r.source))
+                    ids.append(r.source);
             }
         }
         return ids;
@@ -355,7 +323,7 @@ QString RDFExport::getModality(const std::optional<QString> &modalverb) const
 
 bool RDFExport::createDBTripleCollections(QString *error)
 {
-    const auto rows = runQuery(m_database, QStringLiteral("SELECT UUID FROM Triples"), {});
+    const std::optional<QStringList> rows = m_database ? m_database->getStoredTripleIds() : std::nullopt;
     if (!rows) {
         if (error)
             *error = dbFailure(m_database, QStringLiteral("stored triples"));
@@ -381,8 +349,7 @@ bool RDFExport::createDBTripleCollections(QString *error)
     QHash<QString, std::vector<size_t>> entriesById;
     for (size_t i = 0; i < m_tripleList.size(); ++i)
         entriesById[m_tripleList[i].tripleId].push_back(i);
-    for (const auto &row : *rows) {
-        const QString tripleId = toText(row.value(0));
+    for (const QString &tripleId : *rows) {
         for (const size_t index : entriesById.value(tripleId)) {
             const model::TripleListEntry &entry = m_tripleList[index];
             if (entry.elementPaths.size() < 3)
@@ -409,35 +376,20 @@ bool RDFExport::createDBTripleCollections(QString *error)
 std::optional<QString> RDFExport::adoptIDFromRelationTable(const QString &relationID, const QString &termID,
                                                            QString *error)
 {
-    const auto wordClass = runQuery(m_database, QStringLiteral("SELECT WORDCLASS FROM Terms WHERE UUID = ?"), {termID});
+    const std::optional<QString> wordClass = m_database->getWordClassOfTerm(termID);
     if (!wordClass) {
         *error = dbFailure(m_database, QStringLiteral("word class of a relation end"));
         return std::nullopt;
     }
-    if (wordClass->isEmpty() || toText(wordClass->first().value(0)) != u"pronoun")
+    if (*wordClass != u"pronoun")
         return termID;
     // reconstructPronounLogID: the newest use of the pronoun at the place where the relation was written.
-    const auto place = runQuery(
-        m_database, QStringLiteral("SELECT XPATH, PROVISION_GUID FROM Log WHERE ITEM_UUID = ? AND USED_TABLE = ?"),
-        {relationID, QStringLiteral("Relations")});
-    if (!place) {
-        *error = dbFailure(m_database, QStringLiteral("log row of a relation"));
-        return std::nullopt;
-    }
-    if (place->isEmpty())
-        return termID;
-    const auto use =
-        runQuery(m_database,
-                 QStringLiteral("SELECT UUID FROM Log WHERE USED_TABLE = ? AND ITEM_UUID = ? AND XPATH = ? "
-                                "AND PROVISION_GUID = ? ORDER BY DATE DESC LIMIT 1"),
-                 {QStringLiteral("Terms"), termID, place->first().value(0), place->first().value(1)});
+    const std::optional<QString> use = m_database->getTermUseAtRelation(relationID, termID);
     if (!use) {
         *error = dbFailure(m_database, QStringLiteral("log row of a pronoun"));
         return std::nullopt;
     }
-    if (use->isEmpty())
-        return termID;
-    return toText(use->first().value(0));
+    return use->isEmpty() ? termID : *use;
 }
 
 bool RDFExport::createReferenceRelation(QString *error)
@@ -450,17 +402,17 @@ bool RDFExport::createReferenceRelation(QString *error)
         used.insert(row.itemId);
     }
     const QString l = localNamespace();
-    for (const RelationRecord &r : m_relations) {
-        if (r.relation != u"refers to" || !(used.contains(r.uuid1) || used.contains(r.uuid2)))
+    for (const terminology::RelationRow &r : m_relations) {
+        if (r.name != u"refers to" || !(used.contains(r.source) || used.contains(r.target)))
             continue;
-        const std::optional<QString> from = adoptIDFromRelationTable(r.uuid, r.uuid1, error);
+        const std::optional<QString> from = adoptIDFromRelationTable(r.relationId, r.source, error);
         if (!from)
             return false;
-        const std::optional<QString> to = adoptIDFromRelationTable(r.uuid, r.uuid2, error);
+        const std::optional<QString> to = adoptIDFromRelationTable(r.relationId, r.target, error);
         if (!to)
             return false;
         xml::OwnedElement prop = xml::OwnedElement::create(QStringLiteral("owl:ObjectProperty"));
-        prop.get().setAttribute(QStringLiteral("rdf:about"), l + r.uuid);
+        prop.get().setAttribute(QStringLiteral("rdf:about"), l + r.relationId);
         prop.get().appendNew(QStringLiteral("rdfs:label")).setText(QStringLiteral("refers to"));
         prop.get().appendNew(QStringLiteral("rdfs:domain")).setAttribute(QStringLiteral("rdf:resource"), l + *from);
         prop.get().appendNew(QStringLiteral("rdfs:range")).setAttribute(QStringLiteral("rdf:resource"), l + *to);
@@ -533,9 +485,20 @@ xml::Document RDFExport::createOWLFile()
     return doc;
 }
 
-std::optional<xml::Document> RDFExport::buildOntology(QString *error)
+bool RDFExport::stopIfCancelled(const model::ProgressHooks &progress, QString *error)
+{
+    if (!progress.cancelled())
+        return false;
+    m_cancelled = true;
+    if (error)
+        *error = cancelledMessage();
+    return true;
+}
+
+std::optional<xml::Document> RDFExport::build(QString *error, const model::ProgressHooks &progress, qint64 unitsAfter)
 {
     QString message;
+    m_cancelled = false;
     for (auto *list : {&m_provisionProperties, &m_conditionProperties, &m_syntaxProperties, &m_propertyProperties,
                        &m_referenceProperties, &m_classes, &m_provisionCollections, &m_conditionCollections,
                        &m_tripleCollections, &m_listCollections, &m_tripleElementCollections})
@@ -547,33 +510,67 @@ std::optional<xml::Document> RDFExport::buildOntology(QString *error)
             *error = QStringLiteral("The RDF export has no provisions to read.");
         return std::nullopt;
     }
-    if (!readIdTable(&message) || !readRelations(&message) || !createDBTripleCollections(&message) ||
-        !createReferenceRelation(&message)) {
+    const qint64 containers = containerCount(m_set);
+    const qint64 total = 1 + containers + unitsAfter;
+    progress.progress(0, total);
+    if (stopIfCancelled(progress, error))
+        return std::nullopt;
+    const auto step = [&](bool (RDFExport::*part)(QString *)) {
+        return !stopIfCancelled(progress, &message) && (this->*part)(&message);
+    };
+    if (!step(&RDFExport::readIdTable) || !step(&RDFExport::readRelations) ||
+        !step(&RDFExport::createDBTripleCollections) || !step(&RDFExport::createReferenceRelation)) {
         if (error)
             *error = message;
         return std::nullopt;
     }
-    walkProvisions();
+    progress.progress(1, total);
+    if (!walkProvisions(progress, 1, total)) {
+        stopIfCancelled(progress, error);
+        return std::nullopt;
+    }
     return createOWLFile();
 }
 
-std::optional<QByteArray> RDFExport::writeProvisionsToRDF(QString *error)
+std::optional<xml::Document> RDFExport::buildOntology(QString *error, const model::ProgressHooks &progress)
 {
-    const std::optional<xml::Document> doc = buildOntology(error);
-    if (!doc)
-        return std::nullopt;
-    return xml::toPrettyForm(*doc);
+    return build(error, progress, 0);
 }
 
-bool RDFExport::writeProvisionsToRDF(const QString &RDF_Filename, QString *error)
+std::optional<QByteArray> RDFExport::writeProvisionsToRDF(QString *error, const model::ProgressHooks &progress)
 {
-    const std::optional<QByteArray> bytes = writeProvisionsToRDF(error);
+    const std::optional<xml::Document> doc = build(error, progress, 1);
+    if (!doc)
+        return std::nullopt;
+    QByteArray bytes = xml::toPrettyForm(*doc);
+    if (stopIfCancelled(progress, error))
+        return std::nullopt;
+    const qint64 total = containerCount(m_set) + 2;
+    progress.progress(total, total);
+    return bytes;
+}
+
+bool RDFExport::writeProvisionsToRDF(const QString &RDF_Filename, QString *error, const model::ProgressHooks &progress)
+{
+    // The last unit is the write: the bytes' own report is held back until the file is in place.
+    model::ProgressHooks untilWritten = progress;
+    const qint64 total = containerCount(m_set) + 2;
+    untilWritten.report = [&progress, total](qint64 done, qint64 all) {
+        if (done < total)
+            progress.progress(done, all);
+    };
+    const std::optional<QByteArray> bytes = writeProvisionsToRDF(error, untilWritten);
     if (!bytes)
         return false;
+    // Past this point the write runs to its end: the file is replaced whole or not at all.
     const collection::WriteResult written = collection::writeFileAtomically(RDF_Filename, *bytes);
-    if (!written.ok && error)
-        *error = written.error;
-    return written.ok;
+    if (!written.ok) {
+        if (error)
+            *error = written.error;
+        return false;
+    }
+    progress.progress(total, total);
+    return true;
 }
 
 } // namespace vorlex::ontology

@@ -2,11 +2,14 @@
 // database become classes, predicates and main verbs object properties, and the groups of a provision
 // collections (intersections or unions of their members). The exporter reads the set and the term database
 // and never changes either, nor the triple list it is given. Failures are values: a failed query of the term
-// database stops the export, no file is written, and the error names what failed.
+// database stops the export, no file is written, and the error names what failed. A cancelled export writes
+// nothing either.
 #pragma once
 
+#include "model/progress.h"
 #include "model/triple_list.h"
 #include "model/vocabularies.h"
+#include "terminology/term_database.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -21,10 +24,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace vorlex::terminology {
-class TermDatabase;
-}
 
 namespace vorlex::ontology {
 
@@ -48,8 +47,26 @@ QString proposedRdfFileName(const QString &collectionPath);
 // "2024-03-03T14:05:09.123456+01:00": local time with microseconds and the offset from UTC.
 QString formatCreatedTime(std::chrono::system_clock::time_point time);
 
-// The log IDs split into consecutive chunks of at most chunkSize (repeats kept).
-std::vector<QStringList> chunkIds(const QStringList &ids, int chunkSize = 999);
+// The log IDs split into consecutive chunks of at most chunkSize (repeats kept), as the ID table reads them.
+using terminology::chunkIds;
+
+// The set an export walks, in the state the save before the export leaves it: a copy of the given set with the
+// save's clean-up applied (blank conditions, systems and action performances after the first ones removed, as
+// collection::cleanElementForSavingInPlace does) and a triple list rebuilt over that copy alone, so that its
+// paths are paths in the copy. With Identifiers::Rebuilt the copy also takes the identifiers of that rebuild
+// (the save's write gives them); with Identifiers::AsGiven it keeps those the set carries (a set taken from a
+// collection as the save reloaded it). termData may be null: every log ID then resolves to itself.
+struct ExportSet
+{
+    xml::Document set;
+    model::TripleList tripleList;
+};
+enum class Identifiers
+{
+    AsGiven,
+    Rebuilt,
+};
+ExportSet exportSetAsSaved(xml::Element set, Identifiers identifiers, const model::TermDataSource *termData);
 
 // The logical operator of a group: intersection ("i"), union ("u"), or none (read as intersection).
 enum class LogicalOperator
@@ -60,15 +77,7 @@ enum class LogicalOperator
 };
 
 // One row of the ID table: what a log ID links to.
-struct IdTableRow
-{
-    QString logId;
-    QString itemId;
-    QString name;        // PREFERRED_NAME of a term; COMPLETE_ELEMENT of a value/range or reference
-    QString elementText; // COMPLETE_ELEMENT
-    QString wordClass;   // WORDCLASS of a term; "value_range"; "reference"
-    bool operator==(const IdTableRow &) const = default;
-};
+using IdTableRow = terminology::LinkedItem;
 
 // The domain of an object property: an identifier (written L + id) or a given rdfs:domain element.
 struct PropertyDomain
@@ -119,13 +128,20 @@ public:
     const QString &collectionPath() const { return m_collectionPath; }
     const model::TripleList &tripleList() const { return m_tripleList; }
 
+    // Progress of the three calls below counts one unit for the parts read from the term database, one per
+    // container walked and, for the two writers, one for the document's bytes (and their write). The cancel
+    // flag is read between units; a cancelled call returns absent (false) with a message, writes nothing and
+    // sets wasCancelled().
+
     // The whole export in memory: ID table, triple collections, reference properties, the walk, the document.
-    std::optional<xml::Document> buildOntology(QString *error);
+    std::optional<xml::Document> buildOntology(QString *error, const model::ProgressHooks &progress = {});
     // The document's bytes in the pretty form.
-    std::optional<QByteArray> writeProvisionsToRDF(QString *error);
-    // Writes the document to RDF_Filename, replacing an existing file atomically. On any failure no file
-    // is written (an existing one stays as it was) and error says why.
-    bool writeProvisionsToRDF(const QString &RDF_Filename, QString *error);
+    std::optional<QByteArray> writeProvisionsToRDF(QString *error, const model::ProgressHooks &progress = {});
+    // Writes the document to RDF_Filename, replacing an existing file atomically. On any failure or cancel no
+    // file is written (an existing one stays as it was) and error says why.
+    bool writeProvisionsToRDF(const QString &RDF_Filename, QString *error, const model::ProgressHooks &progress = {});
+    // Whether the last of the calls above stopped because it was cancelled.
+    bool wasCancelled() const { return m_cancelled; }
 
     // --- Building blocks (public so that tests reach them) -------------------------------------------------
 
@@ -148,14 +164,8 @@ public:
     QString getModality(const std::optional<QString> &modalverb) const;
 
 private:
-    struct RelationRecord
-    {
-        QString uuid;
-        QString uuid1;
-        QString relation;
-        QString uuid2;
-    };
-
+    std::optional<xml::Document> build(QString *error, const model::ProgressHooks &progress, qint64 unitsAfter);
+    bool stopIfCancelled(const model::ProgressHooks &progress, QString *error);
     bool readRelations(QString *error);
     void createSubClassElements(xml::Element cls, const QString &dbID) const;
     bool createDBTripleCollections(QString *error);
@@ -164,8 +174,8 @@ private:
     xml::Document createOWLFile();
     xml::OwnedElement createRDFRootElement() const;
 
-    // The walk (rdf_walk.cpp).
-    void walkProvisions();
+    // The walk (rdf_walk.cpp). False when cancelled; units are reported from firstUnit on, one per container.
+    bool walkProvisions(const model::ProgressHooks &progress, qint64 firstUnit, qint64 totalUnits);
     void walkContainer(xml::Element container);
     void visit(xml::Element element);
     void createSyntaxProperty(xml::Element predicate);
@@ -181,12 +191,13 @@ private:
     terminology::TermDatabase *m_database = nullptr;
     model::Language m_language;
     Clock m_clock;
+    bool m_cancelled = false;
 
     std::vector<IdTableRow> m_idTable;
     std::vector<int> m_chunkSizes;
     QHash<QString, qsizetype> m_rowByLogId;                    // first row of a log ID
     QHash<QString, qsizetype> m_rowByItemId;                   // first row of an item ID
-    std::vector<RelationRecord> m_relations;                   // whole Relations table in database order
+    QList<terminology::RelationRow> m_relations;               // whole Relations table in database order
     QHash<QString, std::vector<qsizetype>> m_relationsByUuid1; // indices into m_relations, in database order
     QHash<QString, std::vector<qsizetype>> m_relationsByUuid2;
 

@@ -87,12 +87,18 @@ xml::Element slotRepresentative(xml::Element slot)
 
 } // namespace
 
-void RDFExport::walkProvisions()
+bool RDFExport::walkProvisions(const model::ProgressHooks &progress, qint64 firstUnit, qint64 totalUnits)
 {
+    qint64 done = firstUnit;
     for (const xml::Element child : m_set.children()) {
-        if (child.tag() == model::smartXmlProvisionContainer)
-            walkContainer(child);
+        if (child.tag() != model::smartXmlProvisionContainer)
+            continue;
+        if (progress.cancelled())
+            return false;
+        walkContainer(child);
+        progress.progress(++done, totalUnits);
     }
+    return true;
 }
 
 void RDFExport::walkContainer(xml::Element container)

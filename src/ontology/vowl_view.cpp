@@ -73,7 +73,8 @@ ConverterCommand converterCommand(const QString &programFolder, const QString &r
     return command;
 }
 
-bool runConverter(const ConverterCommand &command, const QString &jsonPath, QString *output, QString *error)
+bool runConverter(const ConverterCommand &command, const QString &jsonPath, QString *output, QString *error,
+                  const model::ProgressHooks &progress)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -85,9 +86,19 @@ bool runConverter(const ConverterCommand &command, const QString &jsonPath, QStr
     }
     process.closeWriteChannel();
     QByteArray out;
-    // Read to the end: the converter is done when it closes its output.
+    // Read to the end: the converter is done when it closes its output. A caller that can cancel is asked
+    // between short waits; a cancelled converter is stopped and its partial output removed.
+    const int wait = progress.cancel ? 100 : -1;
     while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(-1);
+        if (progress.cancelled()) {
+            process.kill();
+            process.waitForFinished(-1);
+            QFile::remove(jsonPath);
+            *error = QStringLiteral("The ontology converter %1 was stopped: the view was cancelled.")
+                         .arg(QDir::toNativeSeparators(command.program));
+            return false;
+        }
+        process.waitForReadyRead(wait);
         out += process.readAll();
     }
     process.waitForFinished(-1);
@@ -241,6 +252,17 @@ BrowserLaunch openVowlPage(const QString &url, const QString &profileFolder, con
     return launch;
 }
 
+namespace {
+
+// Removes what a cancelled view wrote into vowl_tmp; the folder itself and what it held before stay.
+void removeWritten(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        QFile::remove(path);
+}
+
+} // namespace
+
 VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
 {
     VowlViewResult result;
@@ -248,30 +270,68 @@ VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
     const QString vowlTmp = folder + QStringLiteral("/vowl_tmp");
     const QString dataFolder = folder + QStringLiteral("/webvowl/data");
     const QString jsonTmp = vowlTmp + QStringLiteral("/vorlex_ontology.json");
+    const model::ProgressHooks &progress = request.progress;
+    const auto cancelled = [&result](const QStringList &written) {
+        removeWritten(written);
+        result.filesWritten.clear();
+        result.cancelled = true;
+        result.error = QStringLiteral("The ontology view was cancelled; the viewer's data were left as they were.");
+        return result;
+    };
 
-    // The exporter's triple list is rebuilt from the set alone, so that its paths are paths in the set.
-    const model::TripleListUpdate update = model::updateTripleList(scopeSet, true, QString(), {}, request.termData);
-    RDFExport exporter(scopeSet, request.collectionPath, update.list, request.database);
+    // The set as the save left it, with a triple list rebuilt from the set alone, so that its paths are paths
+    // in the set.
+    const ExportSet exportSet = exportSetAsSaved(scopeSet, Identifiers::AsGiven, request.termData);
+    RDFExport exporter(exportSet.set.root(), request.collectionPath, exportSet.tripleList, request.database);
     exporter.setLanguage(request.language);
 
-    if (!prepareVowlTmp(vowlTmp, &result.error))
-        return result;
-    if (QFileInfo::exists(dataFolder + QStringLiteral("/vorlex_ontology.json")) &&
-        !QFile::remove(dataFolder + QStringLiteral("/vorlex_ontology.json"))) {
-        result.error = QStringLiteral("The old viewer data %1 could not be deleted.")
-                           .arg(QDir::toNativeSeparators(dataFolder + QStringLiteral("/vorlex_ontology.json")));
+    // The export's units, then one for the converter and one for the viewer's data. The RDF is made in memory
+    // first: until the converter runs, a cancel or a failed query leaves every folder untouched.
+    qint64 exportUnits = 0;
+    model::ProgressHooks exportProgress;
+    exportProgress.cancel = progress.cancel;
+    exportProgress.report = [&progress, &exportUnits](qint64 done, qint64 total) {
+        exportUnits = total;
+        progress.progress(done, total + 2);
+    };
+    const std::optional<QByteArray> rdf = exporter.writeProvisionsToRDF(&result.error, exportProgress);
+    if (!rdf) {
+        if (exporter.wasCancelled())
+            return cancelled({});
         return result;
     }
 
-    result.rdfPath = vowlTmp + u'/' + vowlRdfFileName(request.collectionPath, request.localTime);
-    if (!exporter.writeProvisionsToRDF(result.rdfPath, &result.error))
+    if (!prepareVowlTmp(vowlTmp, &result.error))
         return result;
+    result.rdfPath = vowlTmp + u'/' + vowlRdfFileName(request.collectionPath, request.localTime);
+    const collection::WriteResult rdfWritten = collection::writeFileAtomically(result.rdfPath, *rdf);
+    if (!rdfWritten.ok) {
+        result.error = rdfWritten.error;
+        return result;
+    }
     result.filesWritten.append(result.rdfPath);
 
+    // The old viewer data go before anything else can fail, but not when the view is cancelled.
+    const QString oldData = dataFolder + QStringLiteral("/vorlex_ontology.json");
+    const auto removeOldData = [&result, &oldData]() {
+        if (!QFileInfo::exists(oldData) || QFile::remove(oldData))
+            return true;
+        result.error =
+            QStringLiteral("The old viewer data %1 could not be deleted.").arg(QDir::toNativeSeparators(oldData));
+        return false;
+    };
     result.converter = converterCommand(folder, result.rdfPath, jsonTmp, request.javaProgram);
-    if (!runConverter(result.converter, jsonTmp, &result.converterOutput, &result.error))
+    const bool converted = runConverter(result.converter, jsonTmp, &result.converterOutput, &result.error, progress);
+    if (progress.cancelled())
+        return cancelled({result.rdfPath, jsonTmp});
+    if (!converted) {
+        removeOldData();
         return result;
+    }
     result.filesWritten.append(jsonTmp);
+    progress.progress(exportUnits + 1, exportUnits + 2);
+    if (!removeOldData())
+        return result;
 
     // The Java converter writes in the system code page; ours writes UTF-8 already, which a second decoding
     // would garble on systems whose code page is not UTF-8.
@@ -289,6 +349,7 @@ VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
     }
     if (!installOntologyData(json, dataFolder, &result.filesWritten, &result.error))
         return result;
+    progress.progress(exportUnits + 2, exportUnits + 2);
 
     result.pageUrl = pageAddress(folder + QStringLiteral("/webvowl/index.html"));
     if (result.pageUrl.isEmpty()) {

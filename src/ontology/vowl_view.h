@@ -4,6 +4,7 @@
 // message naming the file or program, and nothing is left half-written in the viewer's data folder.
 #pragma once
 
+#include "model/progress.h"
 #include "model/triple_list.h"
 #include "model/vocabularies.h"
 #include "xml/element.h"
@@ -47,8 +48,10 @@ ConverterCommand converterCommand(const QString &programFolder, const QString &r
                                   const QString &javaProgram);
 
 // Runs the converter without a shell and reads its output to the end. False with an error naming the program
-// when it cannot be started, does not finish normally, or writes no output file.
-bool runConverter(const ConverterCommand &command, const QString &jsonPath, QString *output, QString *error);
+// when it cannot be started, does not finish normally, or writes no output file. When progress.cancel is set
+// while it runs, the converter is killed, its output file removed, and the result is false.
+bool runConverter(const ConverterCommand &command, const QString &jsonPath, QString *output, QString *error,
+                  const model::ProgressHooks &progress = {});
 
 // Reads oldfile as text in the system's code page and writes it to newfile as UTF-8.
 bool convertANSItoUTF8(const QString &oldfile, const QString &newfile, QString *error);
@@ -102,11 +105,16 @@ struct VowlViewRequest
     QString javaProgram;                       // path of "java" when one is installed, else empty
     bool openBrowser = true;
     BrowserSeams browser;
+    // Reported: the export's units, then one for the converter and one for the viewer's data. A cancel stops
+    // the export or kills the converter; the view then removes what it wrote to vowl_tmp, leaves the viewer's
+    // data as they were and opens no browser.
+    model::ProgressHooks progress;
 };
 
 struct VowlViewResult
 {
     bool ok = false;
+    bool cancelled = false;
     QString error;
     QStringList filesWritten;
     QString rdfPath;
@@ -116,9 +124,9 @@ struct VowlViewResult
     BrowserLaunch browser;
 };
 
-// Steps of "View VOWL" after the save: a triple list rebuilt from the set alone, vowl_tmp prepared, the old
-// viewer data deleted, the RDF written, the converter run, the data put into webvowl/data, the page address,
-// and (when asked) the browser attempts.
+// Steps of "View VOWL" after the save: the set as the save left it (exportSetAsSaved) with a triple list
+// rebuilt from it alone, the RDF made, vowl_tmp prepared, the RDF written, the converter run, the old viewer
+// data deleted, the data put into webvowl/data, the page address, and (when asked) the browser attempts.
 VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request);
 
 } // namespace vorlex::ontology

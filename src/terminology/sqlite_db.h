@@ -121,8 +121,6 @@ public:
         bool m_active = false;
     };
 
-    sqlite3 *raw() const { return m_db.get(); }
-
 private:
     SqliteConnection(std::unique_ptr<sqlite3, SqliteCloser> db, QString path);
     std::optional<SqlRows> run(const QString &sql, const QVariantList &params, Keep keep,

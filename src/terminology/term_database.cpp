@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ namespace {
 QString text(const SqlRow &row, int column)
 {
     return row.value(column).toString();
+}
+
+// NULL reads as a null QString.
+QString nullableText(const SqlRow &row, int column)
+{
+    const QVariant value = row.value(column);
+    return value.isNull() ? QString() : value.toString();
 }
 
 LogRow logRowFrom(const SqlRow &row)
@@ -793,6 +801,120 @@ TermDatabase::getTermIDsAndDBCompleteElements(const QStringList &logIds)
             return std::nullopt;
     }
     return pairs;
+}
+
+std::vector<QStringList> chunkIds(const QStringList &ids, int chunkSize)
+{
+    std::vector<QStringList> chunks;
+    chunkSize = std::max(1, chunkSize);
+    for (qsizetype i = 0; i < ids.size(); i += chunkSize)
+        chunks.push_back(ids.mid(i, chunkSize));
+    return chunks;
+}
+
+std::optional<std::vector<LinkedItem>> TermDatabase::getLinkedItems(const QStringList &logIds,
+                                                                    std::vector<int> *chunkSizes)
+{
+    constexpr int chunkSize = maxIdsPerStatement;
+    // One statement finds each log row once and looks its item up in the three item tables beside it (three
+    // statements, one per table, read every log row three times). Every chunk binds all the placeholders
+    // (unused ones NULL, which IN never matches), so one prepared statement serves every chunk.
+    static const QString sql = [] {
+        QString text = QStringLiteral("SELECT Log.UUID, Log.COMPLETE_ELEMENT, Terms.UUID, Terms.PREFERRED_NAME, "
+                                      "Terms.WORDCLASS, Values_Ranges.UUID, Ref.UUID FROM Log "
+                                      "LEFT JOIN Terms ON Log.ITEM_UUID = Terms.UUID "
+                                      "LEFT JOIN Values_Ranges ON Log.ITEM_UUID = Values_Ranges.UUID "
+                                      "LEFT JOIN Ref ON Log.ITEM_UUID = Ref.UUID WHERE Log.UUID IN (?");
+        for (int i = 1; i < chunkSize; ++i)
+            text += QLatin1String(",?");
+        text += QLatin1String(") ORDER BY Log.UUID");
+        return text;
+    }();
+    // Per chunk the rows keep the order of one join per kind: the terms, then values and ranges, then
+    // references, each in the order of their log IDs; for values, ranges and references the element text is
+    // the name and the word class is fixed.
+    std::vector<LinkedItem> result;
+    std::vector<LinkedItem> terms, valuesRanges, references;
+    QVariantList params;
+    params.reserve(chunkSize);
+    for (const QStringList &chunk : chunkIds(logIds, chunkSize)) {
+        if (chunkSizes)
+            chunkSizes->push_back(int(chunk.size()));
+        params.clear();
+        for (const QString &id : chunk)
+            params.append(id);
+        while (params.size() < chunkSize)
+            params.append(QVariant());
+        terms.clear();
+        valuesRanges.clear();
+        references.clear();
+        const bool ok = m_connection->forEachRow(sql, params, [&](const SqliteConnection::RowReader &row) {
+            const QString logId = row.text(0);
+            const QString element = row.text(1);
+            if (!row.isNull(2))
+                terms.push_back({logId, row.text(2), row.text(3), element, row.text(4)});
+            if (!row.isNull(5))
+                valuesRanges.push_back({logId, row.text(5), element, element, QStringLiteral("value_range")});
+            if (!row.isNull(6))
+                references.push_back({logId, row.text(6), element, element, QStringLiteral("reference")});
+        });
+        if (!ok)
+            return std::nullopt;
+        for (std::vector<LinkedItem> *kind : {&terms, &valuesRanges, &references})
+            std::move(kind->begin(), kind->end(), std::back_inserter(result));
+    }
+    return result;
+}
+
+std::optional<QList<RelationRow>> TermDatabase::getAllRelations()
+{
+    const auto rows = m_connection->query(QStringLiteral("SELECT UUID, UUID_1, RELATION, UUID_2 FROM Relations"));
+    if (!rows)
+        return std::nullopt;
+    QList<RelationRow> result;
+    result.reserve(rows->size());
+    for (const SqlRow &row : *rows)
+        result.append({nullableText(row, 0), nullableText(row, 1), nullableText(row, 2), nullableText(row, 3)});
+    return result;
+}
+
+std::optional<QStringList> TermDatabase::getStoredTripleIds()
+{
+    const auto rows = m_connection->query(QStringLiteral("SELECT UUID FROM Triples"));
+    if (!rows)
+        return std::nullopt;
+    QStringList result;
+    result.reserve(rows->size());
+    for (const SqlRow &row : *rows)
+        result.append(nullableText(row, 0));
+    return result;
+}
+
+std::optional<QString> TermDatabase::getWordClassOfTerm(const QString &termId)
+{
+    const auto rows = m_connection->query(QStringLiteral("SELECT WORDCLASS FROM Terms WHERE UUID = ?"), {termId});
+    if (!rows)
+        return std::nullopt;
+    return rows->isEmpty() ? QString() : nullableText(rows->first(), 0);
+}
+
+std::optional<QString> TermDatabase::getTermUseAtRelation(const QString &relationId, const QString &termId)
+{
+    const auto place = m_connection->query(
+        QStringLiteral("SELECT XPATH, PROVISION_GUID FROM Log WHERE ITEM_UUID = ? AND USED_TABLE = ?"),
+        {relationId, QStringLiteral("Relations")});
+    if (!place)
+        return std::nullopt;
+    if (place->isEmpty())
+        return QString();
+    // The place's values are bound as read: a NULL place matches no use.
+    const auto use =
+        m_connection->query(QStringLiteral("SELECT UUID FROM Log WHERE USED_TABLE = ? AND ITEM_UUID = ? AND XPATH = ? "
+                                           "AND PROVISION_GUID = ? ORDER BY DATE DESC LIMIT 1"),
+                            {QStringLiteral("Terms"), termId, place->first().value(0), place->first().value(1)});
+    if (!use)
+        return std::nullopt;
+    return use->isEmpty() ? QString() : nullableText(use->first(), 0);
 }
 
 std::optional<BestMatch> TermDatabase::searchDBForNewCompleteElement(const QString &completeElement,

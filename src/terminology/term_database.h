@@ -133,6 +133,20 @@ struct TermRow
     bool operator==(const TermRow &) const = default;
 };
 
+// What a linked log ID stands for: the term, value/range or reference its log row refers to.
+struct LinkedItem
+{
+    QString logId;
+    QString itemId;
+    QString name;        // PREFERRED_NAME of a term; COMPLETE_ELEMENT of a value/range or reference
+    QString elementText; // COMPLETE_ELEMENT
+    QString wordClass;   // WORDCLASS of a term; "value_range"; "reference"
+    bool operator==(const LinkedItem &) const = default;
+};
+
+// IDs split into consecutive chunks of at most chunkSize (repeats kept), as they are sent to the database.
+std::vector<QStringList> chunkIds(const QStringList &ids, int chunkSize);
+
 struct BestMatch
 {
     QString logId;
@@ -164,7 +178,6 @@ public:
 
     void setIdSource(IdSource ids) { m_ids = std::move(ids); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    SqliteConnection &connection() { return *m_connection; }
     const QString &lastError() const;
 
     // Record writers.
@@ -210,10 +223,32 @@ public:
     std::optional<BestMatch> searchDBForNewCompleteElement(const QString &completeElement, const QString &fileName,
                                                            const QString &provisionGuid);
 
+    // Readers of the ontology export. A failed query gives absent and sets lastError().
+    // The items of log IDs, sent in chunks of maxIdsPerStatement IDs in the order given (repeats kept): per
+    // chunk the rows of its log IDs that refer to a term, then those that refer to a value/range, then those
+    // that refer to a reference, each group in log ID order; a log ID without such a row gives none. The size
+    // of each chunk sent is appended to chunkSizes when given.
+    std::optional<std::vector<LinkedItem>> getLinkedItems(const QStringList &logIds,
+                                                          std::vector<int> *chunkSizes = nullptr);
+    // Every Relations row, in database order, as stored (source UUID_1, target UUID_2).
+    std::optional<QList<RelationRow>> getAllRelations();
+    // The UUID of every Triples row, in database order.
+    std::optional<QStringList> getStoredTripleIds();
+    // The WORDCLASS of a term; empty when no term has that UUID.
+    std::optional<QString> getWordClassOfTerm(const QString &termId);
+    // The log ID of the newest use (greatest DATE) of a term at the place where a relation was written: the
+    // XPATH and PROVISION_GUID of the relation's first "Relations" log row. Empty when the relation has no log
+    // row or the term no use there.
+    std::optional<QString> getTermUseAtRelation(const QString &relationId, const QString &termId);
+
     // Largest number of IDs sent in one statement.
     static constexpr int maxIdsPerStatement = 999;
 
 private:
+    // Raw access for the tests' arranging of rows (tests/support); the program reads and writes through the
+    // members above only.
+    friend class TermDatabaseTestAccess;
+
     QString newId() const;
     QString now() const;
     WriteResult failed(const QString &message) const;

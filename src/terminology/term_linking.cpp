@@ -79,28 +79,28 @@ bool allSubelementsAreDefined(const TermLinkCache &cache, xml::Element structure
     return true;
 }
 
-QString linkBackground(const TermLinkCache &cache, const std::optional<QString> &currentID,
-                       const std::optional<QString> &currentText, xml::Element fieldElement)
+model::Color linkBackground(const TermLinkCache &cache, const std::optional<QString> &currentID,
+                            const std::optional<QString> &currentText, xml::Element fieldElement)
 {
     const bool textBlank = !currentText || isBlank(*currentText);
     if ((!currentID || currentID->isEmpty()) && !textBlank)
-        return colourSalmon();
+        return termLinkInvalid;
     if (textBlank)
-        return colourWhite();
+        return termLinkNone;
     const std::optional<QString> complete = cache.completeElement(*currentID);
     if (complete && *complete == currentText->trimmed() && allSubelementsAreDefined(cache, fieldElement))
-        return colourGreen();
-    return colourSalmon();
+        return termLinkValid;
+    return termLinkInvalid;
 }
 
-QString entryBackground(const TermLinkCache &cache, xml::Element textElement, xml::Element fieldElement)
+model::Color entryBackground(const TermLinkCache &cache, xml::Element textElement, xml::Element fieldElement)
 {
     if (textElement.isNull() || !textElement.hasAttribute(QStringLiteral("termID")))
-        return colourWhite();
+        return termLinkNone;
     const QString id = textElement.attribute(QStringLiteral("termID"));
     const QString text = textElement.text();
     if (id.isEmpty())
-        return isBlank(text) ? colourWhite() : colourSalmon();
+        return isBlank(text) ? termLinkNone : termLinkInvalid;
     return linkBackground(cache, id, text, fieldElement);
 }
 

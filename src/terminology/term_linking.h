@@ -3,6 +3,7 @@
 // defined. All link tests read the cache, never the database; an empty cache (no database) makes no link valid.
 #pragma once
 
+#include "model/colors.h"
 #include "terminology/term_database.h"
 #include "xml/element.h"
 
@@ -16,19 +17,10 @@
 
 namespace vorlex::terminology {
 
-// The term-link backgrounds.
-inline QString colourWhite()
-{
-    return QStringLiteral("white");
-}
-inline QString colourSalmon()
-{
-    return QStringLiteral("salmon1");
-}
-inline QString colourGreen()
-{
-    return QStringLiteral("DarkOliveGreen1");
-}
+// The term-link backgrounds: no text (or no link attribute), text without a valid link, linked throughout.
+inline constexpr model::Color termLinkNone = model::colors::white;
+inline constexpr model::Color termLinkInvalid = model::colors::salmon1;
+inline constexpr model::Color termLinkValid = model::colors::darkOliveGreen1;
 
 // Every non-empty termID value in the tree (the root included), in document order.
 QStringList collectTermIds(xml::Element tree);
@@ -61,10 +53,10 @@ bool allSubelementsAreDefined(const TermLinkCache &cache, xml::Element structure
 
 // The background of updateDBLinkEntryField: from a log ID, an entry text and the field element whose term
 // elements must all be defined (a null element has none).
-QString linkBackground(const TermLinkCache &cache, const std::optional<QString> &currentID,
-                       const std::optional<QString> &currentText, xml::Element fieldElement);
+model::Color linkBackground(const TermLinkCache &cache, const std::optional<QString> &currentID,
+                            const std::optional<QString> &currentText, xml::Element fieldElement);
 
 // The background of one field-table entry (updateTermDBLink): from its text element and its field element.
-QString entryBackground(const TermLinkCache &cache, xml::Element textElement, xml::Element fieldElement);
+model::Color entryBackground(const TermLinkCache &cache, xml::Element textElement, xml::Element fieldElement);
 
 } // namespace vorlex::terminology

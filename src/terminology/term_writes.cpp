@@ -71,8 +71,8 @@ StepResult adopt_term_fromDB(TermDatabase &db, const TermData &termdata, const W
     return r;
 }
 
-StepResult add_new_relation_toDB(TermDatabase &db, const TermData &termdata, const TerminologyWindowContext &context,
-                                 QString uuid1)
+StepResult add_new_relation_toDB(TermDatabase &db, WindowMode mode, const TermData &termdata,
+                                 const TerminologyWindowContext &context, QString uuid1)
 {
     const QString target = termdata.targetId.value_or(QString());
     const std::optional<bool> targetIsTerm = db.isTermId(target);
@@ -83,7 +83,8 @@ StepResult add_new_relation_toDB(TermDatabase &db, const TermData &termdata, con
         return r;
     }
     if (!*targetIsTerm) {
-        bool ownStored = false;
+        // Only a triple window's own triple is in the list; in term mode nothing stands for the source there.
+        bool ownStored = mode != WindowMode::Triple;
         bool targetStored = false;
         for (const TripleRecord &entry : context.tripleList) {
             const bool own = !ownStored && entry.tripleId == context.dbID;
@@ -123,7 +124,7 @@ DbWriteResult write_to_DB(TermDatabase *db, WindowMode mode, TermStatus status, 
         if (status != TermStatus::NewRelation)
             return failure(msgErrorDbWrite(), QStringLiteral("Nothing to write for a triple in this state."));
         // The window closes after the relation attempt whatever its outcome.
-        result.relation = add_new_relation_toDB(*db, termdata, context, context.dbID);
+        result.relation = add_new_relation_toDB(*db, mode, termdata, context, context.dbID);
         result.ok = true;
         return result;
     }
@@ -140,12 +141,12 @@ DbWriteResult write_to_DB(TermDatabase *db, WindowMode mode, TermStatus status, 
             return failure(msgErrorDbWrite(), result.term->error);
         result.elementId = result.term->ids.logId;
         if (status == TermStatus::NewTermAndRelation)
-            result.relation = add_new_relation_toDB(*db, termdata, context, result.term->ids.itemId);
+            result.relation = add_new_relation_toDB(*db, mode, termdata, context, result.term->ids.itemId);
         result.ok = true;
         return result;
     }
     case TermStatus::NewRelation:
-        result.relation = add_new_relation_toDB(*db, termdata, context, context.loadedTermId);
+        result.relation = add_new_relation_toDB(*db, mode, termdata, context, context.loadedTermId);
         result.elementId = context.dbID;
         result.ok = true;
         return result;

@@ -61,11 +61,12 @@ StepResult add_new_term_to_DB(TermDatabase &db, const TermData &termdata, const 
 StepResult adopt_term_fromDB(TermDatabase &db, const TermData &termdata, const WriteContext &context,
                              const QString &foundTermId);
 // A relation from uuid1 to the target (termdata position 3). When the target is no term, the triple-list
-// entries of the window's triple (dbID, which then becomes the source) and of the target are stored first, in
-// list order. Absent when the relation is a duplicate; its "Relations"/"add" log row follows only a written
-// relation.
-StepResult add_new_relation_toDB(TermDatabase &db, const TermData &termdata, const TerminologyWindowContext &context,
-                                 QString uuid1);
+// entries of the target and, in triple mode, of the window's own triple (dbID, which then becomes the source)
+// are stored first, in list order. In term mode the source stays uuid1: dbID is then a log ID, or empty for an
+// unlinked element, and must not pick the list's entry without identifier. Absent when the relation is a
+// duplicate; its "Relations"/"add" log row follows only a written relation.
+StepResult add_new_relation_toDB(TermDatabase &db, WindowMode mode, const TermData &termdata,
+                                 const TerminologyWindowContext &context, QString uuid1);
 
 // The outcome of OK in term or triple mode.
 struct DbWriteResult

@@ -30,7 +30,6 @@ public:
     static std::unique_ptr<WordClassDatabase> open(const QString &path, QString *error);
     static QString checkTables(SqliteConnection &connection);
 
-    SqliteConnection &connection() { return *m_connection; }
     const QString &lastError() const { return m_connection->lastError(); }
 
     // Every ARTICLE, in table order.

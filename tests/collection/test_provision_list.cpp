@@ -1,6 +1,7 @@
 // The provision list: the eight texts of a container, the short texts and the list as styled segments.
 #include "collection/collection_file.h"
 #include "collection/provision_list.h"
+#include "model/colors.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 
@@ -227,6 +228,15 @@ private slots:
                 known = known || s.style == QLatin1String(style.name);
             QVERIFY2(known, qPrintable(s.style));
         }
+    }
+
+    void styleColoursAreInTheColourTable()
+    {
+        // The window paints these names through the colour table; an empty name keeps the widget's colour.
+        for (const auto &style : collection::provisionListStyles()) {
+            QVERIFY2(*style.colorName == '\0' || model::colorByName(style.colorName), style.colorName);
+        }
+        QCOMPARE(model::colorByName(u"orangered"_s)->rgb, 0xFF4500u);
     }
 
     void clickedLine_data()

@@ -21,7 +21,7 @@ QString stripLocal(const QString &iri)
 
 bool seedValveTerms(TermDbFixture &fixture)
 {
-    auto &c = fixture.db->connection();
+    auto &c = fixture.sql();
     const auto term = [&c](const char *id, const char *name, const char *wordClass) {
         return c.execute(QStringLiteral("INSERT INTO Terms VALUES (?, ?, ?)"),
                          {QLatin1String(id), QString::fromUtf8(name), QLatin1String(wordClass)});
@@ -75,9 +75,11 @@ LoadedCollection loadCollection(const QString &path, terminology::TermDatabase *
 {
     terminology::DatabaseTermDataSource source(db);
     collection::CollectionReadResult read = collection::loadProvisionsFile(path, &source);
-    // A second rebuild, as after any save: outer identifiers then agree with the inner ones they are made of.
-    model::TripleListUpdate update = model::updateTripleList(read.collection.root(), true, QString(), {}, &source);
-    return {std::move(update.structure), std::move(update.list)};
+    // As the save before an export leaves it: cleaned up and rebuilt a second time, so that outer identifiers
+    // agree with the inner ones they are made of.
+    ontology::ExportSet saved =
+        ontology::exportSetAsSaved(read.collection.root(), ontology::Identifiers::Rebuilt, &source);
+    return {std::move(saved.set), std::move(saved.tripleList)};
 }
 
 std::optional<QByteArray> exportRdf(const LoadedCollection &loaded, const QString &path, terminology::TermDatabase *db,

@@ -17,8 +17,8 @@ namespace vorlex::test {
 // Inserts the terms, log rows, values, references and relations the valve fixtures link to.
 bool seedValveTerms(TermDbFixture &fixture);
 
-// Loads the collection file as the program does (identifiers rebuilt with the database's term data) and
-// holds it with its triple list.
+// Loads the collection file as the program does (identifiers rebuilt with the database's term data), brings
+// it into the state the save before an export leaves it (exportSetAsSaved) and holds it with its triple list.
 struct LoadedCollection
 {
     xml::Document collection;

@@ -1,16 +1,22 @@
 // The RDF/OWL export over fixture collections and a term database built from termDB/term.sql.
 #include "rdf_test_support.h"
 
+#include "collection/collection_file.h"
+#include "model/progress.h"
 #include "model/tags.h"
 #include "support/test_support.h"
 #include "terminology/term_database.h"
 #include "xml/field_path.h"
 #include "xml/serializer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace vorlex;
@@ -26,6 +32,25 @@ QString fixture(const QString &name)
 }
 
 const QString L = QStringLiteral("http://vorlex.example.org/ontology#");
+
+using Call = std::pair<qint64, qint64>; // (done, total) of one progress report
+
+// Reports come in order, done rising from 0 to the total, which stays fixed.
+bool wellOrdered(const QList<Call> &calls)
+{
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        if (calls[i].second != calls.first().second || calls[i].first > calls[i].second)
+            return false;
+        if (i > 0 && calls[i].first < calls[i - 1].first)
+            return false;
+    }
+    return !calls.isEmpty() && calls.first().first == 0;
+}
+
+qint64 containersOf(const LoadedCollection &loaded)
+{
+    return qint64(loaded.collection.root().children(QLatin1String(model::smartXmlProvisionContainer)).size());
+}
 
 } // namespace
 
@@ -54,7 +79,7 @@ private slots:
         // The system of the second provision takes part in a relation, so its triple is stored.
         const QString storedTriple = termIdAt(QStringLiteral("./provisionContainer[2]/provision/systems/system[1]"));
         QVERIFY(!storedTriple.isEmpty());
-        QVERIFY(m_db.db->connection().execute(QStringLiteral("INSERT INTO Triples (UUID) VALUES (?)"), {storedTriple}));
+        QVERIFY(m_db.sql().execute(QStringLiteral("INSERT INTO Triples (UUID) VALUES (?)"), {storedTriple}));
         QString error;
         const auto bytes =
             exportRdf(m_valves, fixture(u"valves.xml"_s), m_db.db.get(), model::Language::French, &error);
@@ -93,12 +118,12 @@ private slots:
         QVERIFY(db.isValid());
         QByteArray xmlText = "<provisionCollection><provisionContainer><provision GUID=\"g\"><systems>";
         {
-            terminology::SqliteConnection::Transaction tx(db.db->connection());
+            terminology::SqliteConnection::Transaction tx(db.sql());
             for (int i = 0; i < 2000; ++i) {
                 const QString n = QString::number(i);
-                QVERIFY(db.db->connection().execute(QStringLiteral("INSERT INTO Terms VALUES (?, ?, 'noun')"),
-                                                    QVariantList{QString(u"term" + n), QString(u"word" + n)}));
-                QVERIFY(db.db->connection().execute(
+                QVERIFY(db.sql().execute(QStringLiteral("INSERT INTO Terms VALUES (?, ?, 'noun')"),
+                                         QVariantList{QString(u"term" + n), QString(u"word" + n)}));
+                QVERIFY(db.sql().execute(
                     QStringLiteral("INSERT INTO Log VALUES (?, 1, ?, 'Terms', '', ?, 'add', '', '', '')"),
                     QVariantList{QString(u"log" + n), QString(u"term" + n), QString(u"word" + n)}));
                 xmlText += "<system><subject><subject termID=\"log" + n.toLatin1() + "\">word" + n.toLatin1() +
@@ -129,7 +154,7 @@ private slots:
         QByteArray xmlText = "<provisionCollection><provisionContainer><provision GUID=\"g\"><systems>";
         QStringList logIds;
         {
-            terminology::SqliteConnection &c = db.db->connection();
+            terminology::SqliteConnection &c = db.sql();
             terminology::SqliteConnection::Transaction tx(c);
             QVERIFY(c.execute(u"INSERT INTO Terms VALUES ('shared', 'shared term', 'noun')"_s));
             QVERIFY(c.execute(u"INSERT INTO Ref (UUID, REF_TYPE) VALUES ('shared', 'ISO 1')"_s));
@@ -175,7 +200,7 @@ private slots:
                 placeholders += u",?"_s;
             for (const auto &join : joins) {
                 const QString table = QLatin1String(join[0]);
-                const auto rows = db.db->connection().query(
+                const auto rows = db.sql().query(
                     u"SELECT Log.UUID, "_s + table + u".UUID, "_s + QLatin1String(join[1]) +
                         u", Log.COMPLETE_ELEMENT, "_s + QLatin1String(join[2]) + u" FROM Log INNER JOIN "_s + table +
                         u" ON Log.ITEM_UUID = "_s + table + u".UUID WHERE Log.UUID IN ("_s + placeholders + u')',
@@ -554,7 +579,7 @@ private slots:
     {
         TermDbFixture broken;
         QVERIFY(broken.isValid());
-        QVERIFY(broken.db->connection().execute(QStringLiteral("DROP TABLE Relations")));
+        QVERIFY(broken.sql().execute(QStringLiteral("DROP TABLE Relations")));
         QTemporaryDir dir;
         const QString out = dir.filePath(u"out.rdf"_s);
         RDFExport exporter(m_valves.collection.root(), fixture(u"valves.xml"_s), m_valves.tripleList, broken.db.get());
@@ -567,6 +592,141 @@ private slots:
         QVERIFY(!withoutDatabase.writeProvisionsToRDF(out, &error));
         QVERIFY2(error.contains(u"no term database"), qPrintable(error));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // A blank system after the first two whose terms still carry their log IDs: the save removes it, so the
+    // export, which walks the collection as the save leaves it, makes no "...empty" syntax property of it (named
+    // by the unresolved log IDs: they are linked nowhere else in the set).
+    void blankSystemIsCleanedAway()
+    {
+        const QString path = fixture(u"blank_system.xml"_s);
+        const LoadedCollection saved = loadCollection(path, m_db.db.get());
+        QString error;
+        const auto bytes = exportRdf(saved, path, m_db.db.get(), model::Language::French, &error);
+        QVERIFY2(bytes, qPrintable(error));
+        auto doc = xml::Document::parseMemory(*bytes, u"blank.rdf"_s);
+        QVERIFY(doc);
+        QCOMPARE(countAbout(*doc, u"owl:ObjectProperty"_s, u"lTight2_lPressure2empty"_s), 0);
+        // The other systems are all there: two linked predicates and one without text.
+        QVERIFY(findAbout(*doc, u"owl:ObjectProperty"_s, u"lContain"_s));
+        QVERIFY(findAbout(*doc, u"owl:ObjectProperty"_s, u"lContain2"_s));
+        QVERIFY(findAbout(*doc, u"owl:ObjectProperty"_s, u"tVessel_tTightempty"_s));
+
+        // The triple list is the cleaned set's: the last system, the seventh child of systems in the file, is
+        // the fifth now, and its paths name elements of the set.
+        const auto entry = std::find_if(saved.tripleList.begin(), saved.tripleList.end(), [](const auto &e) {
+            return e.tripleText == u"pressure vessel contains vessel";
+        });
+        QVERIFY(entry != saved.tripleList.end());
+        QVERIFY2(entry->triplePath.endsWith(u"/systems/system[3]"), qPrintable(entry->triplePath));
+        QCOMPARE(entry->elementPaths.size(), 3);
+        const QStringList steps = entry->elementPaths.at(2).split(u'/');
+        QCOMPARE(xml::findByFieldPath(saved.collection.root(), u"./"_s + steps.mid(2).join(u'/')).text(), u"vessel"_s);
+
+        // Walked as read, without the clean-up, the same file gives the extra property: the fault the fixture
+        // shows.
+        terminology::DatabaseTermDataSource source(m_db.db.get());
+        collection::CollectionReadResult read = collection::loadProvisionsFile(path, &source);
+        const LoadedCollection unclean{std::move(read.collection), {}};
+        const auto uncleanBytes = exportRdf(unclean, path, m_db.db.get(), model::Language::French, &error);
+        QVERIFY2(uncleanBytes, qPrintable(error));
+        auto uncleanDoc = xml::Document::parseMemory(*uncleanBytes, u"unclean.rdf"_s);
+        QVERIFY(uncleanDoc);
+        QCOMPARE(countAbout(*uncleanDoc, u"owl:ObjectProperty"_s, u"lTight2_lPressure2empty"_s), 1);
+    }
+
+    // One unit for the database parts, one per container, one for the document and its write; the export's
+    // bytes do not depend on the hooks.
+    void progressReachesTotal()
+    {
+        RDFExport exporter(m_valves.collection.root(), fixture(u"valves.xml"_s), m_valves.tripleList, m_db.db.get());
+        exporter.setClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1709474709)); });
+        QList<Call> calls;
+        std::atomic_bool neverCancelled{false};
+        model::ProgressHooks hooks;
+        hooks.report = [&calls](qint64 done, qint64 total) { calls.append({done, total}); };
+        hooks.cancel = &neverCancelled;
+        const qint64 units = containersOf(m_valves) + 2;
+        QVERIFY(units > 3);
+
+        QTemporaryDir dir;
+        const QString out = dir.filePath(u"valves.rdf"_s);
+        QString error;
+        QVERIFY2(exporter.writeProvisionsToRDF(out, &error, hooks), qPrintable(error));
+        QVERIFY(!exporter.wasCancelled());
+        QVERIFY(wellOrdered(calls));
+        QCOMPARE(calls.size(), units + 1);
+        QCOMPARE(calls.last(), Call(units, units));
+        const auto plain = exporter.writeProvisionsToRDF(&error);
+        QVERIFY(plain);
+        QCOMPARE(readAll(out), *plain);
+
+        calls.clear();
+        QVERIFY(exporter.writeProvisionsToRDF(&error, hooks));
+        QVERIFY(wellOrdered(calls));
+        QCOMPARE(calls.last(), Call(units, units));
+
+        // The build alone has no document unit.
+        calls.clear();
+        QVERIFY(exporter.buildOntology(&error, hooks));
+        QVERIFY(wellOrdered(calls));
+        QCOMPARE(calls.last(), Call(units - 1, units - 1));
+    }
+
+    // Cancelled at any point, the export writes nothing: no file, or the old one byte for byte, and no
+    // temporary file beside it.
+    void cancelledExportWritesNothing_data()
+    {
+        QTest::addColumn<int>("cancelAfter"); // the unit whose report sets the flag; -1: set before the start
+        QTest::addColumn<bool>("oldFile");
+        for (const bool old : {false, true}) {
+            const char *suffix = old ? ", old file" : ", no file";
+            QTest::addRow("before the start%s", suffix) << -1 << old;
+            QTest::addRow("after the database parts%s", suffix) << 1 << old;
+            QTest::addRow("in the walk%s", suffix) << 2 << old;
+            // The walk's last report: the document is built and serialised, then the flag is seen.
+            QTest::addRow("before the write%s", suffix) << 0 << old;
+        }
+    }
+
+    void cancelledExportWritesNothing()
+    {
+        QFETCH(int, cancelAfter);
+        QFETCH(bool, oldFile);
+        const qint64 lastWalkUnit = containersOf(m_valves) + 1;
+        const qint64 at = cancelAfter == 0 ? lastWalkUnit : cancelAfter;
+        std::atomic_bool cancel{cancelAfter < 0};
+        qint64 lastReported = -1;
+        model::ProgressHooks hooks;
+        hooks.cancel = &cancel;
+        hooks.report = [&](qint64 done, qint64) {
+            lastReported = done;
+            if (done == at)
+                cancel = true;
+        };
+        QTemporaryDir dir;
+        const QString out = dir.filePath(u"out.rdf"_s);
+        const QByteArray old = "<old export/>\n";
+        if (oldFile)
+            QVERIFY(writeAll(out, old));
+
+        RDFExport exporter(m_valves.collection.root(), fixture(u"valves.xml"_s), m_valves.tripleList, m_db.db.get());
+        QString error;
+        QVERIFY(!exporter.writeProvisionsToRDF(out, &error, hooks));
+        QVERIFY(exporter.wasCancelled());
+        QVERIFY2(error.contains(u"cancelled") && error.contains(u"no file was written"), qPrintable(error));
+        QCOMPARE(lastReported, cancelAfter < 0 ? 0 : at);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 oldFile ? QStringList{u"out.rdf"_s} : QStringList{});
+        if (oldFile)
+            QCOMPARE(readAll(out), old);
+
+        // Not cancelled, the same exporter writes the file.
+        cancel = false;
+        hooks.report = {};
+        QVERIFY2(exporter.writeProvisionsToRDF(out, &error, hooks), qPrintable(error));
+        QVERIFY(!exporter.wasCancelled());
+        QVERIFY(readAll(out).contains("owl:Ontology"));
     }
 
     // An independent RDF/XML parser reads the rich export.

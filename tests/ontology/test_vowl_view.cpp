@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 using namespace vorlex;
 using namespace vorlex::test;
@@ -192,8 +194,17 @@ private slots:
         request.database = db.db.get();
         request.termData = &termData;
         request.browser = r.seams();
+        QList<std::pair<qint64, qint64>> calls;
+        request.progress.report = [&calls](qint64 done, qint64 total) { calls.append({done, total}); };
         const ontology::VowlViewResult result = ontology::showVOWL(loaded.collection.root(), request);
         QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(!result.cancelled);
+        // The export's units (database parts, one per container, the document), the converter, the data.
+        const qint64 units = qint64(loaded.collection.root().children(u"provisionContainer"_s).size()) + 4;
+        QCOMPARE(calls.first(), (std::pair<qint64, qint64>(0, units)));
+        QCOMPARE(calls.last(), (std::pair<qint64, qint64>(units, units)));
+        for (qsizetype i = 1; i < calls.size(); ++i)
+            QVERIFY(calls[i].first >= calls[i - 1].first && calls[i].second == units);
 
         const QString tmp = program.filePath(u"vowl_tmp"_s);
         QCOMPARE(result.rdfPath, tmp + u"/20240303140509_valves.rdf"_s);
@@ -210,6 +221,62 @@ private slots:
         const QString page = QFileInfo(program.filePath(u"webvowl/index.html"_s)).canonicalFilePath();
         QCOMPARE(result.pageUrl, u"file://"_s + page);
         QCOMPARE(r.started, QStringList{u"/usr/bin/firefox -new-tab file://"_s + page});
+    }
+
+    // A cancelled view leaves the viewer's data as they were, keeps nothing it wrote and opens no browser:
+    // cancelled while the RDF is made, no folder is touched; cancelled when the converter starts, the
+    // converter is stopped and vowl_tmp holds nothing of this view.
+    void cancelledViewLeavesTheViewerData_data()
+    {
+        QTest::addColumn<bool>("atConverter");
+        QTest::newRow("during the export") << false;
+        QTest::newRow("at the converter") << true;
+    }
+
+    void cancelledViewLeavesTheViewerData()
+    {
+        QFETCH(bool, atConverter);
+        if (atConverter && !converterStaged())
+            QSKIP("the converter is not staged in the build's program folder (build target owl2vowl)");
+        TermDbFixture db;
+        QVERIFY(db.isValid());
+        QVERIFY(seedValveTerms(db));
+        LoadedCollection loaded = loadCollection(fixturePath(u"ontology/valves.xml"_s), db.db.get());
+        QTemporaryDir program;
+        QVERIFY(makeProgramFolder(program));
+        QVERIFY(QDir().mkpath(program.filePath(u"vowl_tmp"_s)));
+        QVERIFY(writeAll(program.filePath(u"vowl_tmp/19990101000000_old.rdf"_s), "old"));
+        QVERIFY(writeAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s), "{\"old\": true}"));
+
+        terminology::DatabaseTermDataSource termData(db.db.get());
+        Recorder r;
+        r.onPath = {u"firefox"_s};
+        std::atomic_bool cancel{false};
+        ontology::VowlViewRequest request;
+        request.programFolder = program.path();
+        request.collectionPath = u"C:/data/valves.xml"_s;
+        request.localTime = QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9));
+        request.database = db.db.get();
+        request.termData = &termData;
+        request.browser = r.seams();
+        request.progress.cancel = &cancel;
+        // The export's last unit is reported when its RDF is made, just before the converter starts.
+        request.progress.report = [&cancel, atConverter](qint64 done, qint64 total) {
+            if (done == (atConverter ? total - 2 : 1))
+                cancel = true;
+        };
+        const ontology::VowlViewResult result = ontology::showVOWL(loaded.collection.root(), request);
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QVERIFY2(result.error.contains(u"cancelled"), qPrintable(result.error));
+        QVERIFY(result.filesWritten.isEmpty());
+        QVERIFY(r.started.isEmpty());
+        QCOMPARE(readAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s)), QByteArray("{\"old\": true}"));
+        QVERIFY(!QFile::exists(program.filePath(u"webvowl/data/vorlex_ontology.js"_s)));
+        // Before the converter the temporary folder is untouched; after, only what this view wrote is gone,
+        // and the left-over of an earlier view was cleaned up as every view does.
+        QCOMPARE(QDir(program.filePath(u"vowl_tmp"_s)).entryList(QDir::Files),
+                 atConverter ? QStringList{} : QStringList{u"19990101000000_old.rdf"_s});
     }
 
     void converterFailureIsReported()

@@ -59,7 +59,7 @@ TermDbFixture::TermDbFixture(bool sequentialIds)
 
 SqlRows TermDbFixture::rows(const QString &sql, const QVariantList &params)
 {
-    const auto r = db->connection().query(sql, params, SqliteConnection::Keep::Once);
+    const auto r = this->sql().query(sql, params, SqliteConnection::Keep::Once);
     if (!r)
         qWarning("%s", qPrintable(db->lastError()));
     return r.value_or(SqlRows());

@@ -10,7 +10,23 @@
 #include <chrono>
 #include <memory>
 
+namespace vorlex::terminology {
+// The friend TermDatabase names for tests: its own connection, for arranging and inspecting rows (and changing
+// them behind its back). The program has no such access; it reads and writes through TermDatabase's members.
+class TermDatabaseTestAccess
+{
+public:
+    static SqliteConnection &connection(TermDatabase &db) { return *db.m_connection; }
+};
+} // namespace vorlex::terminology
+
 namespace vorlex::test {
+
+// The database's own connection (TermDatabaseTestAccess).
+inline terminology::SqliteConnection &sqlOf(terminology::TermDatabase &db)
+{
+    return terminology::TermDatabaseTestAccess::connection(db);
+}
 
 // The SQL script termDB/<name>.sql of the source tree.
 QString termDbScript(const QString &name);
@@ -31,7 +47,9 @@ struct TermDbFixture
 
     explicit TermDbFixture(bool sequentialIds = true);
     bool isValid() const { return db != nullptr; }
-    // Runs a statement directly (for arranging rows and inspecting them).
+    // The database's own connection, for arranging rows in bulk (transactions) and changing the schema.
+    terminology::SqliteConnection &sql() { return sqlOf(*db); }
+    // Runs a statement directly on that connection (for arranging rows and inspecting them).
     terminology::SqlRows rows(const QString &sql, const QVariantList &params = {});
     qint64 count(const QString &table);
 };

@@ -59,10 +59,11 @@ private slots:
             QString error;
             auto db = TermDatabase::open(termPath, &error);
             QVERIFY2(db, qPrintable(error));
-            QVERIFY(db->connection().execute(QStringLiteral("INSERT INTO Terms VALUES ('t1', 'valve', 'noun'), ('t2', "
-                                                            "'safety valve', 'noun'), ('t3', 'pump', 'noun'),"
-                                                            " ('t4', 'Valve', 'verb')")));
-            QVERIFY(db->connection().execute(
+            QVERIFY(vorlex::test::sqlOf(*db).execute(
+                QStringLiteral("INSERT INTO Terms VALUES ('t1', 'valve', 'noun'), ('t2', "
+                               "'safety valve', 'noun'), ('t3', 'pump', 'noun'),"
+                               " ('t4', 'Valve', 'verb')")));
+            QVERIFY(vorlex::test::sqlOf(*db).execute(
                 QStringLiteral("INSERT INTO Relations VALUES ('r1', 't2', 'subClass of', 't1')")));
         }
         const Run search =

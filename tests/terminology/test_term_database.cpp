@@ -450,13 +450,13 @@ private slots:
         TermDbFixture f;
         // 2,500 log IDs need three statements of at most 999 placeholders.
         QStringList ids;
-        f.db->connection().execute(QStringLiteral("BEGIN"));
+        f.sql().execute(QStringLiteral("BEGIN"));
         for (int i = 0; i < 2500; ++i) {
             const QString id = QStringLiteral("log%1").arg(i, 5, 10, QLatin1Char('0'));
             ids.append(i % 2 ? id : id.toUpper()); // the look-up ignores the case of stored IDs
             insertLog(f, id, i, QStringLiteral("t"), {}, QStringLiteral("text %1").arg(i), {}, {});
         }
-        f.db->connection().execute(QStringLiteral("COMMIT"));
+        f.sql().execute(QStringLiteral("COMMIT"));
         ids.append(QStringLiteral("not-stored"));
         ids.append(ids.first()); // repeated IDs give one pair
         QStringList lowered;

@@ -26,6 +26,13 @@ const char *systemXml = "<system termID=\"\">"
                         "<predicate termID=\"log-shall\"> shall open </predicate>"
                         "<object termID=\"\">in time</object></system>";
 
+// The colour table's name of a background, so that failures print names.
+QString nameOf(model::Color color)
+{
+    const std::string_view name = model::colorName(color);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 void arrange(TermDbFixture &f)
 {
     f.rows(QStringLiteral(
@@ -135,7 +142,7 @@ private slots:
         const xml::Element slot = xml::findByFieldPath(doc.root(), QStringLiteral("./subject"));
         if (!fillProperty.isEmpty())
             xml::findByFieldPath(slot, QStringLiteral("./property[1]")).setText(fillProperty);
-        QCOMPARE(linkBackground(cache, id, text, slot), expected);
+        QCOMPARE(nameOf(linkBackground(cache, id, text, slot)), expected);
     }
 
     void entryBackgroundFromTheElements()
@@ -148,12 +155,14 @@ private slots:
                   "<extra>text without termID</extra><empty termID=\"\"> </empty></system>");
         const xml::Element root = doc.root();
         auto at = [&root](const char *path) { return xml::findByFieldPath(root, QString::fromLatin1(path)); };
-        QCOMPARE(entryBackground(cache, at("./subject/subject"), at("./subject")), QStringLiteral("DarkOliveGreen1"));
-        QCOMPARE(entryBackground(cache, at("./predicate"), at("./predicate")), QStringLiteral("DarkOliveGreen1"));
-        QCOMPARE(entryBackground(cache, at("./object"), at("./object")), QStringLiteral("salmon1"));
-        QCOMPARE(entryBackground(cache, at("./extra"), at("./extra")), QStringLiteral("white"));
-        QCOMPARE(entryBackground(cache, at("./empty"), at("./empty")), QStringLiteral("white"));
-        QCOMPARE(entryBackground(cache, at("./missing"), at("./missing")), QStringLiteral("white"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./subject/subject"), at("./subject"))),
+                 QStringLiteral("DarkOliveGreen1"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./predicate"), at("./predicate"))),
+                 QStringLiteral("DarkOliveGreen1"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./object"), at("./object"))), QStringLiteral("salmon1"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./extra"), at("./extra"))), QStringLiteral("white"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./empty"), at("./empty"))), QStringLiteral("white"));
+        QCOMPARE(nameOf(entryBackground(cache, at("./missing"), at("./missing"))), QStringLiteral("white"));
     }
 };
 

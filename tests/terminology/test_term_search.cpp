@@ -165,8 +165,8 @@ private slots:
                  qPrintable(error));
         auto db = TermDatabase::open(path, &error);
         QVERIFY2(db, qPrintable(error));
-        QVERIFY(db->connection().execute(u"INSERT INTO Terms VALUES ('t1', 'Ärger valve', 'noun')"_s));
-        QVERIFY(db->connection().execute(
+        QVERIFY(vorlex::test::sqlOf(*db).execute(u"INSERT INTO Terms VALUES ('t1', 'Ärger valve', 'noun')"_s));
+        QVERIFY(vorlex::test::sqlOf(*db).execute(
             u"INSERT INTO Log (UUID, ITEM_UUID, USED_TABLE, COMPLETE_ELEMENT) VALUES ('l1', 't1', 'Terms', 'Ärger')"_s));
         QCOMPARE(namesOf(*db->getTermsMatchList(u"valve"_s)), QStringList{u"Ärger valve"_s});
         const auto list = db->getLogIDTermIDList();
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(f.db->getLogIDTermIDList()->size(), size_t(3));
 
         // The table gone: the read fails rather than giving the old list.
-        QVERIFY(f.db->connection().execute(u"DROP TABLE Log"_s));
+        QVERIFY(f.sql().execute(u"DROP TABLE Log"_s));
         QVERIFY(!f.db->getLogIDTermIDList());
     }
 
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(other);
         int nextLog = 1000;
         for (int change = 0; change < 60; ++change) {
-            SqliteConnection &by = random.bounded(3) == 0 ? *other : f.db->connection();
+            SqliteConnection &by = random.bounded(3) == 0 ? *other : f.sql();
             const QString log = u"l%1"_s.arg(random.bounded(120));
             switch (random.bounded(7)) {
             case 0:

@@ -7,6 +7,7 @@
 
 using namespace vorlex::terminology;
 using vorlex::test::TermDbFixture;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -182,6 +183,58 @@ private slots:
         QVERIFY(again.ok);
         QCOMPARE(again.relation->status, WriteStatus::Absent);
         QCOMPARE(inserts(f).size(), 6);
+    }
+
+    void relationSourceInTermModeIsTheTerm_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("dbID");
+        QTest::addColumn<QStringList>("expectedInserts");
+        QTest::addColumn<QString>("expectedSource");
+        // An unlinked element has no log ID, and the list's first triple without identifier has an empty one:
+        // the new term, not that entry, is the source, and no Triples row gets an empty UUID.
+        QTest::newRow("new term of an unlinked element")
+            << int(TermStatus::NewTermAndRelation) << QString()
+            << QStringList{u"Terms:id0001"_s,      u"Log:id0002"_s,       u"Log:id0003"_s,
+                           u"Triples:tr-target"_s, u"Relations:id0004"_s, u"Log:id0005"_s}
+            << u"id0001"_s;
+        // A linked element's log ID is no triple ID either, even where a list entry happens to carry it.
+        QTest::newRow("new relation of a loaded term")
+            << int(TermStatus::NewRelation) << u"loaded-log"_s
+            << QStringList{u"Log:id0001"_s, u"Triples:tr-target"_s, u"Relations:id0002"_s, u"Log:id0003"_s}
+            << u"t-valve"_s;
+    }
+
+    void relationSourceInTermModeIsTheTerm()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, dbID);
+        QFETCH(QStringList, expectedInserts);
+        QFETCH(QString, expectedSource);
+        TermDbFixture f;
+        f.rows(u"INSERT INTO Terms VALUES ('t-valve', 'valve', 'noun')"_s);
+        recordInserts(f);
+        TerminologyWindowContext c = windowContext();
+        c.dbID = dbID;
+        c.loadedTermId = u"t-valve"_s;
+        const vorlex::model::TripleList list{
+            {QString(), u"/pc/provisionContainer[1]/provision/systems/system[1]"_s, u"valve shall open"_s,
+             QStringList{u"/s1"_s, u"/p1"_s, u"/o1"_s}},
+            {u"loaded-log"_s, u"/pc/provisionContainer[1]/provision/systems/system[2]"_s, u"pump shall run"_s,
+             QStringList{u"/s2"_s, u"/p2"_s, u"/o2"_s}},
+            {u"tr-target"_s, u"/pc/provisionContainer[2]/provision/systems/system[1]"_s, u"seal shall hold"_s,
+             QStringList{u"/s3"_s, u"/p3"_s, u"/o3"_s}},
+        };
+        c.tripleList = tripleRecordsFrom(list);
+        const auto r =
+            write_to_DB(f.db.get(), WindowMode::Term, TermStatus(status),
+                        record(u"valve"_s, u"noun"_s, u"refers to"_s, u"tr-target"_s, u"valve"_s, u"valve"_s), c);
+        QVERIFY(r.ok);
+        QVERIFY(r.relation && r.relation->written());
+        QCOMPARE(inserts(f), expectedInserts);
+        QCOMPARE(f.rows(u"SELECT UUID_1, RELATION, UUID_2 FROM Relations"_s).first(),
+                 (QVariantList{expectedSource, u"refers to"_s, u"tr-target"_s}));
+        QCOMPARE(f.rows(u"SELECT UUID FROM Triples"_s), (vorlex::terminology::SqlRows{{u"tr-target"_s}}));
     }
 
     void failuresKeepTheWindowOpen_data()

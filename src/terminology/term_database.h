@@ -245,8 +245,8 @@ public:
     static constexpr int maxIdsPerStatement = 999;
 
 private:
-    // Raw access for the tests' arranging of rows (tests/support); the program reads and writes through the
-    // members above only.
+    // Raw access for the tests' arranging of rows (their term-database fixture); the program reads and writes through
+    // the members above only.
     friend class TermDatabaseTestAccess;
 
     QString newId() const;

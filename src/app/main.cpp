@@ -1,13 +1,15 @@
-// vorlex: the desktop program. Start-up in the program's order as far as it exists: program folder and data
-// paths, French vocabularies, configuration, then the top-level window. The main window comes later; until
-// then the top-level window is all the program shows.
-#include "app/top_level_window.h"
-#include "collection/config.h"
+// vorlex: the desktop program. Start-up in the program's order: program folder and data paths, the French
+// vocabularies, the word-class and term databases, the top-level window, the main window (which reads the
+// configuration and opens the last collection file and source document), the event loop.
 #include "collection/program_paths.h"
 #include "model/vocabularies.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/program_services.h"
+#include "ui/top_level_window.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <cstdio>
 
@@ -20,15 +22,17 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString scriptpath =
         collection::programFolder(args.isEmpty() ? QString() : args.first(), QCoreApplication::applicationFilePath());
-    const collection::ProgramPaths paths = collection::ProgramPaths::fromScriptPath(scriptpath);
     model::setActiveLanguage(model::Language::French);
 
-    // An unreadable configuration leaves the defaults in memory; the next configuration write corrects it.
-    const collection::ReadConfigResult config = collection::readConfig(paths.configFile, scriptpath);
-    if (!config.error.isEmpty())
-        std::fprintf(stderr, "%s\n", config.error.toLocal8Bit().constData());
+    const std::unique_ptr<ui::ProgramServices> services = ui::ProgramServices::open(scriptpath);
+    if (!services->databases.message.isEmpty())
+        std::printf("%s\n", services->databases.message.toLocal8Bit().constData());
+    std::fflush(stdout);
 
-    const std::unique_ptr<QWidget> window = app::createTopLevelWindow(collection::resolveIconPath(paths));
+    const std::unique_ptr<QMainWindow> window = ui::createTopLevelWindow(collection::resolveIconPath(services->paths));
+    ui::QtDialogs dialogs;
+    ui::GUI gui(*window, *services, dialogs);
+    ui::fitToContent(window.get());
     window->show();
     return QApplication::exec();
 }

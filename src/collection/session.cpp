@@ -203,6 +203,14 @@ void Session::clearData()
     m_editor.clearEditor();
 }
 
+void Session::rememberNisoPath(const QString &path)
+{
+    m_config.setNisoPath(path);
+    QString error;
+    if (!writeConfigFile(m_env.configFilePath, m_config, &error))
+        m_editor.reportError(error);
+}
+
 void Session::setWindowPathForNew()
 {
     if (!m_provisionsInFile) {

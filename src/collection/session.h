@@ -183,6 +183,8 @@ public:
     // The editor's metadata element, created empty (createMetaDataElement) when the provision has none yet:
     // the first classification click of a new provision gives it one.
     xml::Element ensureMetadataElement();
+    // The source document last opened, remembered in config.ini (a failed write is reported).
+    void rememberNisoPath(const QString &path);
     // The path of the collection file last loaded (workingFile).
     const std::optional<QString> &workingFile() const { return m_workingFile; }
     // The path the writes go to: the open file, or the configured path when none is open.

@@ -1,10 +1,11 @@
 // The top-level window (title, place, fixed size, icon) and the start-up of the real program: the
 // configuration is written at the first start in the program folder, wherever the program is started from.
-#include "app/top_level_window.h"
 #include "support/test_support.h"
+#include "ui/top_level_window.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -25,11 +26,16 @@ private slots:
 void TestTopLevelWindow::window()
 {
     const QString icon = QStringLiteral(VORLEX_SOURCE_DIR) + u"/data/Vorlex_icon.ico";
-    std::unique_ptr<QWidget> w = vorlex::app::createTopLevelWindow(icon);
+    std::unique_ptr<QMainWindow> w = vorlex::ui::createTopLevelWindow(icon);
+    auto *content = new QWidget;
+    content->setMinimumSize(400, 300);
+    w->setCentralWidget(content);
+    vorlex::ui::fitToContent(w.get());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QCOMPARE(w->windowTitle(), u"Vorlex - Olvane v0.9"_s);
     QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(w->width() >= 400 && w->height() >= 300);
     QCOMPARE(w->pos(), QPoint(0, 0));
     QVERIFY(!w->windowIcon().isNull());
     QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
@@ -37,9 +43,9 @@ void TestTopLevelWindow::window()
 
 void TestTopLevelWindow::windowWithoutIcon()
 {
-    std::unique_ptr<QWidget> w = vorlex::app::createTopLevelWindow(QString());
+    std::unique_ptr<QMainWindow> w = vorlex::ui::createTopLevelWindow(QString());
     QCOMPARE(w->windowTitle(), u"Vorlex - Olvane v0.9"_s);
-    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(w->windowIcon().isNull());
 }
 
 void TestTopLevelWindow::startUpWritesConfigBesideProgram()

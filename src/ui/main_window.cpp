@@ -1,0 +1,555 @@
+#include "ui/main_window.h"
+
+#include "model/plain_text.h"
+#include "model/pruning.h"
+#include "model/vocabularies.h"
+#include "ui/metadata_panels.h"
+#include "ui/program_services.h"
+#include "ui/provision_view.h"
+#include "ui/source_panel.h"
+#include "ui/text_window.h"
+#include "xml/field_path.h"
+#include "xml/serializer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace vorlex::ui {
+
+namespace {
+
+// The two registered operator groups of the main window: (group, member tag, operator field).
+struct OperatorGroup
+{
+    const char16_t *group;
+    const char16_t *member;
+    int field;
+};
+constexpr OperatorGroup operatorGroups[] = {{u"./systems", u"system", 3},
+                                            {u"./actionPerformances", u"actionPerformance", 9}};
+
+} // namespace
+
+QString pathLabelText(const std::optional<QString> &fileName)
+{
+    if (!fileName)
+        return QStringLiteral("No file loaded");
+    const QString text = QDir::toNativeSeparators(*fileName);
+    return text.size() > 34 ? u"..." + text.right(31) : text;
+}
+
+std::optional<xml::Document> vowlScopeSet(const xml::Document &collection, const QString &scope,
+                                          const QString &provisionNumber)
+{
+    if (collection.isNull() || collection.root().isNull())
+        return std::nullopt;
+    if (scope == u"complete XML file")
+        return collection.clone();
+    bool ok = false;
+    const int number = provisionNumber.trimmed().toInt(&ok);
+    const std::vector<xml::Element> containers = collection.root().children(QStringLiteral("provisionContainer"));
+    if (!ok || number < 1 || number > int(containers.size()))
+        return std::nullopt;
+    xml::Document set = collection.clone();
+    const std::vector<xml::Element> copies = set.root().children(QStringLiteral("provisionContainer"));
+    for (int i = 0; i < int(copies.size()); ++i) {
+        if (i != number - 1)
+            set.root().remove(copies[std::size_t(i)]);
+    }
+    return set;
+}
+
+// ---- Construction -----------------------------------------------------------------------------------------
+
+GUI::GUI(QMainWindow &topLevel, ProgramServices &services, Dialogs &dialogs)
+    : ContentCapture_Window(dialogs, &topLevel), m_topLevel(topLevel), m_services(services)
+{
+    setObjectName(QStringLiteral("GUI"));
+    collection::SessionEditor &editor = *this;
+    m_session = std::make_unique<collection::Session>(editor, sessionEnvironment(m_services));
+    createMenus();
+    createFieldVariables();
+
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->addWidget(createLeftColumn(), 0, Qt::AlignTop);
+    columns->addWidget(createRightColumn(), 0, Qt::AlignTop);
+    m_topLevel.setCentralWidget(this);
+
+    updateResultFields();
+    startUp();
+}
+
+GUI::~GUI()
+{
+    if (m_unstructuredWindow)
+        m_unstructuredWindow->cancel();
+}
+
+void GUI::createMenus()
+{
+    QMenuBar *bar = m_topLevel.menuBar();
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setTearOffEnabled(false);
+    QAction *newFile = m_fileMenu->addAction(QStringLiteral("New"), this, &GUI::saveFileDialog);
+    newFile->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QAction *open = m_fileMenu->addAction(QStringLiteral("Open"), this, &GUI::openFileOpenDialog);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("Exit"), this, &GUI::exitProgram);
+
+    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->addAction(QStringLiteral("Restore hidden provisions"), this, &GUI::restoreHidden);
+    m_editMenu->addAction(QStringLiteral("Delete hidden provisions"), this, &GUI::deleteHidden);
+
+    m_provisionMenu = bar->addMenu(QStringLiteral("&Provision"));
+    m_provisionMenu->addAction(QStringLiteral("New"), this, &GUI::newProvision)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_provisionMenu->addAction(QStringLiteral("Save"), this, &GUI::saveProvision)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_provisionMenu->addAction(QStringLiteral("Hide"), this, &GUI::hideProvision);
+
+    m_exportMenu = bar->addMenu(QStringLiteral("E&xport"));
+    m_exportMenu->addAction(QStringLiteral("Plain text"), this, &GUI::exportPlainText);
+    m_exportMenu->addSeparator();
+    m_exportMenu->addAction(QStringLiteral("HTML"), this, &GUI::exportHtml);
+    m_exportMenu->addAction(QStringLiteral("ReqIF"), this, &GUI::exportReqIFData);
+    m_exportMenu->addSeparator();
+    m_exportMenu->addAction(QStringLiteral("RDF"), this, &GUI::exportRDFData);
+
+    m_helpMenu = bar->addMenu(QStringLiteral("?"));
+    m_helpMenu->addAction(QStringLiteral("Help"), this, &GUI::openHelp)->setShortcut(QKeySequence(Qt::Key_F1));
+    m_helpMenu->addAction(QStringLiteral("Shortcuts"), this, &GUI::openShortcuts);
+    m_helpMenu->addSeparator();
+    m_helpMenu->addAction(QStringLiteral("Info"), this, &GUI::showInfo);
+
+    // Provision navigation from the keyboard; the buttons' tooltips name the keys.
+    auto *previous = new QAction(QStringLiteral("Previous provision"), this);
+    previous->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    connect(previous, &QAction::triggered, this, &GUI::previousProvision);
+    auto *next = new QAction(QStringLiteral("Next provision"), this);
+    next->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    connect(next, &QAction::triggered, this, &GUI::nextProvision);
+    m_topLevel.addAction(previous);
+    m_topLevel.addAction(next);
+}
+
+void GUI::createFieldVariables()
+{
+    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    for (int i = 0; i < fieldCount; ++i) {
+        m_fieldVars[std::size_t(i)] =
+            std::make_unique<tk::TextVariable>(QStringLiteral("GUI_triple%1").arg(i, 3, 10, QChar(u'0')));
+        m_targets[std::size_t(i)] = std::make_shared<TargetPair>(standard.at(i));
+        connect(m_fieldVars[std::size_t(i)].get(), &tk::TextVariable::changed, this,
+                [this, i](const QString &value, tk::WriteOrigin origin) { fieldChanged(i, value, origin); });
+    }
+}
+
+QWidget *GUI::createLeftColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *top = new QHBoxLayout;
+    m_navigation = new NavigationGroup(QStringLiteral("provision"), column);
+    m_navigation->previousButton()->setToolTip(QStringLiteral("Previous provision (Alt+Left)"));
+    m_navigation->nextButton()->setToolTip(QStringLiteral("Next provision (Alt+Right)"));
+    m_navigation->setNumber(QString());
+    m_navigation->setCount(QStringLiteral("of 0"));
+    m_navigation->setPath(QStringLiteral("No file loaded"));
+    connect(m_navigation, &NavigationGroup::previousPressed, this, &GUI::previousProvision);
+    connect(m_navigation, &NavigationGroup::nextPressed, this, &GUI::nextProvision);
+    connect(m_navigation, &NavigationGroup::numberEntered, this, &GUI::provisionNumberEntered);
+    top->addWidget(m_navigation);
+    m_metadataGroup = new MetadataGroup(column);
+    connect(m_metadataGroup, &MetadataGroup::languageChanged, this, &GUI::switchLanguage);
+    top->addWidget(m_metadataGroup, 0, Qt::AlignTop);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    m_notebook = new QTabWidget(column);
+    m_notebook->setAccessibleName(QStringLiteral("Provision levels"));
+    // Alt+3 and Alt+4 choose the tabs.
+    m_notebook->addTab(createLevel3Tab(), QStringLiteral("Level &3"));
+    m_notebook->addTab(createLevel4Tab(), QStringLiteral("Level &4"));
+    layout->addWidget(m_notebook);
+
+    m_plainText = new Result_Group(QStringLiteral("Plain text"), 104, column);
+    m_plainText->textField()->installEventFilter(this);
+    layout->addWidget(m_plainText);
+    return column;
+}
+
+QWidget *GUI::createLevel3Tab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    m_documentMetadata = new DocumentMetadataLabelFrame(page);
+    layout->addWidget(m_documentMetadata);
+    m_sentenceMetadata = new SentenceMetadataLabelFrame(page);
+    layout->addWidget(m_sentenceMetadata);
+    m_classification = new ClassificationFrames(page, [this] { return metadataForWriting(); });
+    for (int f = 0; f < rules::ClassificationRules::frameCount; ++f)
+        layout->addWidget(m_classification->frame(f));
+    connect(m_classification, &ClassificationFrames::written, this, &GUI::updateResultFields);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *GUI::createLevel4Tab()
+{
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *provision = new QGroupBox(QStringLiteral("Provision"), page);
+    pageLayout->addWidget(provision);
+    pageLayout->addStretch(1);
+    auto *grid = new QGridLayout(provision);
+
+    auto *conditions = new QGroupBox(QStringLiteral("Condition(s)"), provision);
+    auto *conditionButtons = new QHBoxLayout(conditions);
+    m_addConditions = new QPushButton(QStringLiteral("Add/edit condition(s)"), conditions);
+    m_removeConditions = new QPushButton(QStringLiteral("Remove condition(s)"), conditions);
+    conditionButtons->addWidget(m_addConditions);
+    conditionButtons->addWidget(m_removeConditions);
+    conditionButtons->addStretch(1);
+    grid->addWidget(conditions, 0, 0, 1, 9);
+
+    auto var = [this](int i) { return m_fieldVars[std::size_t(i)].get(); };
+    m_systems =
+        std::make_unique<Systems_Group>(provision, grid, 2, 0, QStringLiteral("Main subject(s)"), var(3),
+                                        QList<tk::TextVariable *>{var(0), var(1), var(2)},
+                                        QList<SharedTarget>{m_targets[0], m_targets[1], m_targets[2], m_targets[3]});
+    m_systems->moveOperatorFrameBelowTree();
+
+    auto *modalFrame = new QGroupBox(QStringLiteral("Modal verb"), provision);
+    modalFrame->setFixedWidth(120);
+    auto *modalLayout = new QVBoxLayout(modalFrame);
+    m_modalVerb = std::make_unique<DropDownElement>(modalFrame, tk::DropDown::Mode::Editable,
+                                                    QStringLiteral("Modal verb"), var(4), m_targets[4]);
+    m_modalVerb->dropDown()->setItems(model::modalVerbs());
+    m_modalVerb->dropDown()->setFixedWidth(100);
+    modalLayout->addStretch(1);
+    modalLayout->addWidget(m_modalVerb->dropDown(), 0, Qt::AlignHCenter);
+    QLabel *caption = createCaption(QStringLiteral("Predicate"), modalFrame);
+    caption->setBuddy(m_modalVerb->dropDown());
+    modalLayout->addWidget(caption, 0, Qt::AlignHCenter);
+    modalLayout->addStretch(1);
+    grid->addWidget(modalFrame, 2, 8);
+
+    m_performances = std::make_unique<Performances_Group>(
+        provision, grid, 3, 0, QStringLiteral("Main verb(s) and object(s)"), var(9),
+        QList<tk::TextVariable *>{var(5), var(6), var(7), var(8)},
+        QList<SharedTarget>{m_targets[4], m_targets[5], m_targets[6], m_targets[7], m_targets[8], m_targets[9]});
+    m_performances->moveOperatorFrameBelowTree();
+
+    // The field table: main-subject group (0-3), modal verb (4), performance group (5-9).
+    m_fieldTable = m_systems->rows();
+    m_fieldTable.push_back(m_modalVerb->row());
+    for (const FieldRow &row : m_performances->rows())
+        m_fieldTable.push_back(row);
+
+    // Sub-windows, triple editing and term links come with the capture; until then these controls are
+    // shown but cannot be used.
+    QList<QAbstractButton *> pending{m_addConditions, m_removeConditions, m_performances->line()->conditionsButton()};
+    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()}) {
+        pending.append({c->add, c->clear, c->remove, c->up, c->down});
+        c->tree->setEnabled(false);
+    }
+    for (const FieldRow &row : m_fieldTable)
+        pending.append({row.firstButton, row.secondButton});
+    for (QAbstractButton *b : pending) {
+        if (b)
+            b->setEnabled(false);
+    }
+    return page;
+}
+
+QWidget *GUI::createRightColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *view = new QGroupBox(QStringLiteral("View"), column);
+    auto *viewLayout = new QVBoxLayout(view);
+    m_views = new QStackedLayout;
+    m_provisionList = new ProvisionListView(view);
+    m_provisionList->setFont(tk::defaultFont(8));
+    tk::setTextAreaSizeInCharacters(m_provisionList, 57, 35, true);
+    m_xmlView = new XmlView(view);
+    m_xmlView->setFont(tk::defaultFont(8));
+    tk::setTextAreaSizeInCharacters(m_xmlView, 57, 35, true);
+    m_views->addWidget(m_provisionList);
+    m_views->addWidget(m_xmlView);
+    viewLayout->addLayout(m_views);
+    connect(m_provisionList, &ProvisionListView::linkActivated, this, &GUI::provisionLinkActivated);
+
+    auto *buttons = new QHBoxLayout;
+    m_showXml = new QPushButton(QStringLiteral("Current XML tree"), view);
+    m_showList = new QPushButton(QStringLiteral("Provision list"), view);
+    m_unstructuredCheckbox = new QCheckBox(QStringLiteral("show unstructured text"), view);
+    m_unstructuredCheckbox->setEnabled(false);
+    buttons->addWidget(m_showXml);
+    buttons->addWidget(m_showList);
+    buttons->addWidget(m_unstructuredCheckbox);
+    buttons->addStretch(1);
+    viewLayout->addLayout(buttons);
+    connect(m_showXml, &QAbstractButton::clicked, this, &GUI::viewXMLTree);
+    connect(m_showList, &QAbstractButton::clicked, this, &GUI::viewProvisionList);
+    connect(m_unstructuredCheckbox, &QCheckBox::toggled, this, &GUI::open_or_close_unstructuredWindow);
+
+    viewLayout->addWidget(createOntologyFrame(view));
+    layout->addWidget(view);
+
+    m_sourcePanel = new SourcePanel(column);
+    connect(m_sourcePanel, &SourcePanel::loadFileRequested, this, &GUI::openNisoFileOpenDialog);
+    // The three "Add" commands come with the capture of source sentences.
+    for (QAbstractButton *b : {m_sourcePanel->addMetadataButton(), m_sourcePanel->addProvisionButton(),
+                               m_sourcePanel->addCompleteFileButton()})
+        b->setEnabled(false);
+    layout->addWidget(m_sourcePanel, 1);
+    return column;
+}
+
+QWidget *GUI::createOntologyFrame(QWidget *parent)
+{
+    auto *frame = new QGroupBox(QStringLiteral("Ontology"), parent);
+    auto *row = new QHBoxLayout(frame);
+    m_viewVowl = new QPushButton(QStringLiteral("View VOWL"), frame);
+    connect(m_viewVowl, &QAbstractButton::clicked, this, &GUI::viewVOWL);
+    row->addWidget(m_viewVowl);
+    m_vowlScopeDropDown = new tk::DropDown(tk::DropDown::Mode::ReadOnly, frame);
+    m_vowlScopeDropDown->setItems({QStringLiteral("current provision"), QStringLiteral("complete XML file")});
+    m_vowlScopeDropDown->setValue(QStringLiteral("current provision"));
+    m_vowlScopeDropDown->setAccessibleName(QStringLiteral("Ontology scope"));
+    tk::setComboWidthInCharacters(m_vowlScopeDropDown, 18);
+    connect(m_vowlScopeDropDown, &tk::DropDown::userChanged, this, &GUI::setVowlScope);
+    row->addWidget(m_vowlScopeDropDown);
+    m_corsHelp = new QLabel(QStringLiteral("<a href=\"#help\">Help...</a>"), frame);
+    m_corsHelp->setTextFormat(Qt::RichText);
+    m_corsHelp->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_corsHelp->setFont(tk::defaultFont(9));
+    m_corsHelp->setCursor(Qt::PointingHandCursor);
+    m_corsHelp->setAccessibleName(QStringLiteral("Help..."));
+    m_corsHelp->setAccessibleDescription(QStringLiteral("Browser view of ontology"));
+    QPalette palette = m_corsHelp->palette();
+    palette.setColor(QPalette::Link, tk::color("blue"));
+    m_corsHelp->setPalette(palette);
+    connect(m_corsHelp, &QLabel::linkActivated, this, &GUI::showCorsInfo);
+    row->addWidget(m_corsHelp);
+    row->addStretch(1);
+    return frame;
+}
+
+// ---- Start-up ---------------------------------------------------------------------------------------------
+
+void GUI::startUp()
+{
+    const QString configError = m_session->readConfig();
+    if (!configError.isEmpty())
+        reportError(configError);
+    m_session->loadFileToGUI(m_session->config().collectionPath());
+    loadLastNisoDocument();
+    if (!m_services.databases.message.isEmpty())
+        QTimer::singleShot(0, this, &GUI::reportDatabaseFailure);
+}
+
+void GUI::reportDatabaseFailure()
+{
+    showWarning(m_services.databases.message + u"\n\nVorlex runs on without terminology.");
+}
+
+void GUI::loadLastNisoDocument()
+{
+    const QString path = m_session->config().nisoPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    xml::Document records = SourcePanel::readRecords(path);
+    if (!records.isNull() && records.root().childCount() > 0)
+        m_sourcePanel->loadNisoSentencesToGUI(std::move(records), path, 1);
+}
+
+// ---- SessionEditor ----------------------------------------------------------------------------------------
+
+void GUI::clearEditor()
+{
+    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()})
+        c->tree->clear();
+    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    for (int i = 0; i < fieldCount; ++i) {
+        m_fieldVars[std::size_t(i)]->set(QString(), tk::WriteOrigin::Silent);
+        *m_targets[std::size_t(i)] = standard.at(i);
+    }
+    for (const FieldRow &row : m_fieldTable) {
+        if (auto *entry = qobject_cast<EntryField *>(row.widget)) {
+            QPalette palette = entry->palette();
+            palette.setColor(QPalette::Text, tk::color("black"));
+            palette.setColor(QPalette::Base, tk::color("white"));
+            entry->setPalette(palette);
+        }
+    }
+    m_classification->clearData();
+    m_documentMetadata->clearData();
+    m_sentenceMetadata->clearData();
+    updateResultFields();
+}
+
+void GUI::fillFromProvision(xml::Element provision)
+{
+    m_filling = true;
+    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    for (int i = 0; i < fieldCount; ++i) {
+        if (const std::optional<QString> text = rules::fieldTextForTarget(provision, standard.at(i).xPath))
+            m_fieldVars[std::size_t(i)]->set(*text, tk::WriteOrigin::Silent);
+    }
+    m_filling = false;
+    updateResultFields();
+    updateUnstructuredElementCheckbutton();
+}
+
+bool GUI::askSaveQuestion()
+{
+    return askSavingProvision();
+}
+
+QString GUI::language() const
+{
+    return m_metadataGroup->language();
+}
+
+void GUI::setLanguage(const QString &language)
+{
+    m_metadataGroup->setLanguage(language);
+}
+
+QStringList GUI::referenceFields() const
+{
+    return m_metadataGroup->referenceFields();
+}
+
+void GUI::setReferenceFields(const QStringList &fields)
+{
+    m_metadataGroup->setReferenceFields(fields);
+}
+
+void GUI::showProvisionNumber(const QString &chosenNumberProvisions, const QString &numberProvisions)
+{
+    m_navigation->setNumber(chosenNumberProvisions);
+    m_navigation->setCount(numberProvisions.isEmpty() ? QStringLiteral("of 0") : numberProvisions);
+}
+
+void GUI::showPathLabel(const QString &)
+{
+    // The session's text uses backslashes; the label shows the platform's separators.
+    m_navigation->setPath(pathLabelText(m_session->fileName()));
+}
+
+void GUI::showProvisionList(const std::vector<collection::ListSegment> &segments)
+{
+    m_provisionList->showSegments(segments);
+}
+
+void GUI::refreshPanels(xml::Element metadata)
+{
+    using Rules = rules::ClassificationRules;
+    m_classification->loadData(Rules::Type, metadata);
+    m_classification->loadData(Rules::Function, metadata);
+    m_documentMetadata->loadData(metadata);
+    m_sentenceMetadata->loadData(metadata);
+    m_classification->loadData(Rules::Class, metadata);
+    m_classification->loadData(Rules::ContentType, metadata);
+    m_classification->loadData(Rules::Modality, metadata);
+}
+
+void GUI::refreshVowlScope()
+{
+    setVowlScope();
+}
+
+QString GUI::askSaveFileName(const QString &folder, const QString &proposedName, const QString &title,
+                             const QStringList &filters)
+{
+    QStringList platformFilters;
+    for (const QString &f : filters)
+        platformFilters.append(f == u"all files (*.*)" ? allFilesFilter() : f);
+    return dialogs().saveFileName(window(), folder, proposedName, title, platformFilters).value_or(QString());
+}
+
+void GUI::reportError(const QString &message)
+{
+    showWarning(message);
+}
+
+// ---- Fields and result views ------------------------------------------------------------------------------
+
+void GUI::fieldChanged(int field, const QString &value, tk::WriteOrigin origin)
+{
+    if (origin == tk::WriteOrigin::Silent || m_filling)
+        return;
+    const xml::Element tree = m_session->xmlStructure();
+    const SharedTarget &target = m_targets[std::size_t(field)];
+    if (!target->xPath.isEmpty()) {
+        xml::Element element = xml::findByFieldPath(tree, target->xPath);
+        if (!element.isNull())
+            element.setText(value);
+    }
+    for (const OperatorGroup &g : operatorGroups) {
+        model::updateLogicalOperatorGroup(tree, QString::fromUtf16(g.group), QString::fromUtf16(g.member),
+                                          QStringLiteral("internalLink"), m_fieldVars[std::size_t(g.field)]->value());
+    }
+    updateResultFields();
+}
+
+void GUI::updateResultFields()
+{
+    const xml::Element tree = m_session->xmlStructure();
+    const model::ResultViews views = model::renderResultViews(tree);
+    QString fallback;
+    if (!views.hasText) {
+        const xml::Element metadata = m_session->metadataElement();
+        const xml::Element unstructured =
+            metadata.isNull() ? xml::Element() : metadata.firstChild(QStringLiteral("unstructuredElement"));
+        if (!unstructured.isNull() && !unstructured.isBlank())
+            fallback = unstructured.text();
+    } else if (views.segments.empty()) {
+        fallback = views.plainText;
+    }
+    m_plainText->showRendering(views.hasText ? views.segments : std::vector<model::ColorSegment>(), fallback);
+    m_xmlView->showXml(QString::fromUtf8(xml::toPrettyForm(views.pruned)));
+}
+
+xml::Element GUI::metadataForWriting()
+{
+    return m_session->ensureMetadataElement();
+}
+
+bool GUI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_plainText->textField() && event->type() == QEvent::KeyRelease) {
+        const QString text = m_plainText->textField()->toPlainText();
+        const qsizetype index = m_session->provisionHashesPlainText().indexOf(model::calcSHA256FromString(text));
+        if (index >= 0 && settleUnsavedEdits())
+            m_session->setChosenNumberProvisions(QString::number(index + 1));
+    }
+    return ContentCapture_Window::eventFilter(watched, event);
+}
+
+} // namespace vorlex::ui

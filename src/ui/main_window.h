@@ -1,0 +1,219 @@
+// The main window: provision navigation and reference fields, the "Level 3" and "Level 4" tabs, the plain
+// text, the provision list and XML view, the ontology controls and the source panel, with the menus. It is
+// laid into the program's top-level window (whose menu bar it fills) and shows the open-file session, which
+// it owns: the session keeps the provision, its metadata and the file's state; the window re-binds to them
+// after every load and keeps no element of its own across one. Failures of the session reach the user as
+// message boxes through the window's Dialogs, which must outlive the window, as must the services.
+#pragma once
+
+#include "collection/session.h"
+#include "ui/capture_window.h"
+#include "ui/field_widgets.h"
+#include "ui/text_window.h"
+#include "ui/tk_idioms.h"
+#include "xml/document.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QStackedLayout;
+class QTabWidget;
+
+namespace vorlex::ui {
+
+class ClassificationFrames;
+class DocumentMetadataLabelFrame;
+class MetadataGroup;
+class NavigationGroup;
+class ProvisionListView;
+class SentenceMetadataLabelFrame;
+class SourcePanel;
+class XmlView;
+struct ProgramServices;
+
+class GUI final : public ContentCapture_Window, private collection::SessionEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GUI)
+
+public:
+    static constexpr int fieldCount = 10;
+
+    // Builds the window into topLevel (menu bar and central widget), then runs the start-up of the open
+    // file: configuration, last collection file, last source document.
+    GUI(QMainWindow &topLevel, ProgramServices &services, Dialogs &dialogs);
+    ~GUI() override;
+
+    collection::Session &session() { return *m_session; }
+    const collection::Session &session() const { return *m_session; }
+
+    // ---- Menus and their operations ------------------------------------------------------------------------
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *editMenu() const { return m_editMenu; }
+    QMenu *provisionMenu() const { return m_provisionMenu; }
+    QMenu *exportMenu() const { return m_exportMenu; }
+    QMenu *helpMenu() const { return m_helpMenu; }
+
+    void saveFileDialog();     // File > "New"
+    void openFileOpenDialog(); // File > "Open"
+    void exitProgram();        // File > "Exit": closes without asking
+    void restoreHidden();      // Edit > "Restore hidden provisions"
+    void deleteHidden();       // Edit > "Delete hidden provisions"
+    void newProvision();       // Provision > "New"
+    void saveProvision();      // Provision > "Save"
+    void hideProvision();      // Provision > "Hide"
+    void exportPlainText();    // Export > "Plain text"
+    void exportHtml();         // Export > "HTML"
+    void exportReqIFData();    // Export > "ReqIF"
+    void exportRDFData();      // Export > "RDF"
+    void openHelp();           // ? > "Help"
+    void openShortcuts();      // ? > "Shortcuts"
+
+    // ---- Navigation and views ------------------------------------------------------------------------------
+    void previousProvision();
+    void nextProvision();
+    // A number typed into the provision number field (Return or leaving the field).
+    void provisionNumberEntered(const QString &text);
+    // A click on a "Provision #N" link of the list.
+    void provisionLinkActivated(const QString &number);
+    void viewXMLTree();
+    void viewProvisionList();
+    bool xmlTreeShown() const;
+    // switchLanguage: the vocabulary of the language code, and the lists of the drop-downs.
+    void switchLanguage(const QString &language);
+
+    // ---- Ontology ------------------------------------------------------------------------------------------
+    void viewVOWL();
+    void setVowlScope();
+    const xml::Document &vowlScope() const { return m_vowlScope; }
+
+    // ---- Unstructured text ---------------------------------------------------------------------------------
+    void open_or_close_unstructuredWindow();
+    void updateUnstructuredElementCheckbutton();
+    Text_Window *unstructuredTextWindow() const { return m_unstructuredWindow; }
+
+    // ---- Widgets (for the program's own tools and the tests) -----------------------------------------------
+    NavigationGroup *navigation() const { return m_navigation; }
+    MetadataGroup *metadataGroup() const { return m_metadataGroup; }
+    QTabWidget *notebook() const { return m_notebook; }
+    DocumentMetadataLabelFrame *documentMetadata() const { return m_documentMetadata; }
+    SentenceMetadataLabelFrame *sentenceMetadata() const { return m_sentenceMetadata; }
+    ClassificationFrames *classification() const { return m_classification; }
+    Systems_Group *systemsGroup() const { return m_systems.get(); }
+    Performances_Group *performancesGroup() const { return m_performances.get(); }
+    tk::DropDown *modalVerbDropDown() const { return m_modalVerb->dropDown(); }
+    QAbstractButton *addConditionsButton() const { return m_addConditions; }
+    QAbstractButton *removeConditionsButton() const { return m_removeConditions; }
+    Result_Group *plainTextGroup() const { return m_plainText; }
+    ProvisionListView *provisionList() const { return m_provisionList; }
+    XmlView *xmlView() const { return m_xmlView; }
+    QCheckBox *unstructuredCheckbox() const { return m_unstructuredCheckbox; }
+    QAbstractButton *viewVowlButton() const { return m_viewVowl; }
+    tk::DropDown *vowlScopeDropDown() const { return m_vowlScopeDropDown; }
+    QLabel *corsHelpLink() const { return m_corsHelp; }
+    SourcePanel *sourcePanel() const { return m_sourcePanel; }
+    const FieldRows &fieldTable() const { return m_fieldTable; }
+    tk::TextVariable *fieldVariable(int i) const { return m_fieldVars.at(std::size_t(i)).get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // SessionEditor.
+    void clearEditor() override;
+    void fillFromProvision(xml::Element provision) override;
+    bool askSaveQuestion() override;
+    QString language() const override;
+    void setLanguage(const QString &language) override;
+    QStringList referenceFields() const override;
+    void setReferenceFields(const QStringList &fields) override;
+    void showProvisionNumber(const QString &chosenNumberProvisions, const QString &numberProvisions) override;
+    void showPathLabel(const QString &text) override;
+    void showProvisionList(const std::vector<collection::ListSegment> &segments) override;
+    void refreshPanels(xml::Element metadata) override;
+    void refreshVowlScope() override;
+    QString askSaveFileName(const QString &folder, const QString &proposedName, const QString &title,
+                            const QStringList &filters) override;
+    void reportError(const QString &message) override;
+
+    // Construction, in the window's order.
+    void createMenus();
+    void createFieldVariables();
+    QWidget *createLeftColumn();
+    QWidget *createLevel3Tab();
+    QWidget *createLevel4Tab();
+    QWidget *createRightColumn();
+    QWidget *createOntologyFrame(QWidget *parent);
+    void startUp();
+    void reportDatabaseFailure();
+
+    // The save question before an operation replaces a changed provision; false when the user wanted it
+    // saved and the save failed (the operation must not go on).
+    bool settleUnsavedEdits();
+    // A field written by the user or the program goes into the provision tree.
+    void fieldChanged(int field, const QString &value, tk::WriteOrigin origin);
+    void updateResultFields();
+    void openNisoFileOpenDialog();
+    void loadLastNisoDocument();
+    void openHelpPage(const QString &fileName);
+    xml::Element metadataForWriting();
+
+    QMainWindow &m_topLevel;
+    ProgramServices &m_services;
+    std::unique_ptr<collection::Session> m_session;
+    xml::Document m_vowlScope;
+    bool m_filling = false; // fields are being filled from a provision
+
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_provisionMenu = nullptr;
+    QMenu *m_exportMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+
+    std::array<std::unique_ptr<tk::TextVariable>, fieldCount> m_fieldVars;
+    std::array<SharedTarget, fieldCount> m_targets;
+    FieldRows m_fieldTable;
+
+    NavigationGroup *m_navigation = nullptr;
+    MetadataGroup *m_metadataGroup = nullptr;
+    QTabWidget *m_notebook = nullptr;
+    DocumentMetadataLabelFrame *m_documentMetadata = nullptr;
+    SentenceMetadataLabelFrame *m_sentenceMetadata = nullptr;
+    ClassificationFrames *m_classification = nullptr;
+    QAbstractButton *m_addConditions = nullptr;
+    QAbstractButton *m_removeConditions = nullptr;
+    std::unique_ptr<Systems_Group> m_systems;
+    std::unique_ptr<DropDownElement> m_modalVerb;
+    std::unique_ptr<Performances_Group> m_performances;
+    Result_Group *m_plainText = nullptr;
+    QStackedLayout *m_views = nullptr;
+    ProvisionListView *m_provisionList = nullptr;
+    XmlView *m_xmlView = nullptr;
+    QAbstractButton *m_showXml = nullptr;
+    QAbstractButton *m_showList = nullptr;
+    QCheckBox *m_unstructuredCheckbox = nullptr;
+    QAbstractButton *m_viewVowl = nullptr;
+    tk::DropDown *m_vowlScopeDropDown = nullptr;
+    QLabel *m_corsHelp = nullptr;
+    SourcePanel *m_sourcePanel = nullptr;
+    QPointer<Text_Window> m_unstructuredWindow;
+};
+
+// The text of a collection path label: the path with the platform's separators, "..." and its last 31
+// characters when longer than 34; "No file loaded" without a file.
+QString pathLabelText(const std::optional<QString> &fileName);
+
+// The scope set of the ontology view: for "complete XML file" a copy of the collection; for "current
+// provision" a copy holding only the container of that number, or nullopt (the scope stays) when the
+// number names none. nullopt too while no collection is loaded.
+std::optional<xml::Document> vowlScopeSet(const xml::Document &collection, const QString &scope,
+                                          const QString &provisionNumber);
+
+} // namespace vorlex::ui

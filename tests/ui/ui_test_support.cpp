@@ -1,0 +1,272 @@
+#include "ui_test_support.h"
+
+#include "collection/collection_file.h"
+#include "collection/config.h"
+#include "collection/export_text_html.h"
+#include "collection/session.h"
+#include "support/test_support.h"
+#include "terminology/sqlite_db.h"
+#include "ui/top_level_window.h"
+#include "xml/field_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace vorlex::test {
+
+// ---- ScriptedDialogs --------------------------------------------------------------------------------------
+
+std::optional<QString> ScriptedDialogs::nextFileAnswer()
+{
+    if (fileAnswers.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    const QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    if (answer.isEmpty())
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::openFileName(QWidget *, const QString &folder, const QString &title,
+                                                     const QStringList &filters)
+{
+    calls.append({QStringLiteral("open"), title, folder, QString(), filters});
+    return nextFileAnswer();
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(QWidget *, const QString &folder, const QString &proposedName,
+                                                     const QString &title, const QStringList &filters)
+{
+    calls.append({QStringLiteral("save"), title, folder, proposedName, filters});
+    return nextFileAnswer();
+}
+
+void ScriptedDialogs::information(QWidget *, const QString &title, const QString &text)
+{
+    calls.append({QStringLiteral("information"), title, text, QString(), {}});
+}
+
+void ScriptedDialogs::warning(QWidget *, const QString &title, const QString &text)
+{
+    calls.append({QStringLiteral("warning"), title, text, QString(), {}});
+}
+
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text)
+{
+    calls.append({QStringLiteral("yesno"), title, text, QString(), {}});
+    if (yesNoAnswers.empty()) {
+        ++unexpected;
+        return false;
+    }
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+QStringList ScriptedDialogs::kinds() const
+{
+    QStringList list;
+    for (const Call &c : calls)
+        list.append(c.kind);
+    return list;
+}
+
+QList<ScriptedDialogs::Call> ScriptedDialogs::callsOf(const QString &kind) const
+{
+    QList<Call> list;
+    for (const Call &c : calls) {
+        if (c.kind == kind)
+            list.append(c);
+    }
+    return list;
+}
+
+void ScriptedDialogs::reset()
+{
+    calls.clear();
+    fileAnswers.clear();
+    yesNoAnswers.clear();
+    unexpected = 0;
+}
+
+// ---- Collections ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The session's editor while a test collection is written: it keeps the language and reference fields.
+class NullEditor final : public collection::SessionEditor
+{
+public:
+    void clearEditor() override {}
+    void fillFromProvision(xml::Element) override {}
+    bool askSaveQuestion() override { return false; }
+    QString language() const override { return lang; }
+    void setLanguage(const QString &language) override { lang = language; }
+    QStringList referenceFields() const override { return refs; }
+    void setReferenceFields(const QStringList &fields) override { refs = fields; }
+    void showProvisionNumber(const QString &, const QString &) override {}
+    void showPathLabel(const QString &) override {}
+    void showProvisionList(const std::vector<collection::ListSegment> &) override {}
+    void refreshPanels(xml::Element) override {}
+    void refreshVowlScope() override {}
+    QString askSaveFileName(const QString &, const QString &, const QString &, const QStringList &) override
+    {
+        return {};
+    }
+    void reportError(const QString &message) override { errors.append(message); }
+
+    QString lang;
+    QStringList refs{QString(), QString(), QString(), QString()};
+    QStringList errors;
+};
+
+void setText(xml::Element tree, const QString &path, const QString &text)
+{
+    xml::Element e = xml::findByFieldPath(tree, path);
+    if (!e.isNull())
+        e.setText(text);
+}
+
+} // namespace
+
+ProvisionSpec provisionOf(const QString &subject)
+{
+    ProvisionSpec p;
+    p.subject = subject;
+    return p;
+}
+
+bool writeCollection(const QString &path, const QList<ProvisionSpec> &provisions)
+{
+    QTemporaryDir scratch;
+    collection::Config config = collection::Config::defaults(scratch.path());
+    config.setCollectionPath(path);
+    QString error;
+    const QString configPath = scratch.filePath(QStringLiteral("config.ini"));
+    if (!collection::writeConfigFile(configPath, config, &error))
+        return false;
+    NullEditor editor;
+    collection::SessionEnvironment env;
+    env.configFilePath = configPath;
+    env.scriptpath = scratch.path();
+    int ids = 0;
+    env.newUuid = [&ids] { return QStringLiteral("%1").arg(++ids + 0x5000, 32, 16, QChar(u'0')); };
+    collection::Session session(editor, env);
+    session.readConfig();
+    for (const ProvisionSpec &p : provisions) {
+        session.newProvisionButtonPressed();
+        const xml::Element tree = session.xmlStructure();
+        setText(tree, QStringLiteral("./systems/system/subject/subject"), p.subject);
+        setText(tree, QStringLiteral("./systems/system/predicate"), p.predicate);
+        setText(tree, QStringLiteral("./systems/system/object/object"), p.object);
+        setText(tree, QStringLiteral("./actionPerformances/modalverb"), p.modalVerb);
+        editor.lang = p.language;
+        if (!p.references.isEmpty())
+            editor.refs = p.references;
+        if (!p.unstructured.isEmpty() || !p.sourceRecord.isEmpty()) {
+            const xml::Element metadata = session.ensureMetadataElement();
+            metadata.firstChild(QStringLiteral("unstructuredElement")).setText(p.unstructured);
+            xml::Element record = metadata.firstChild(QStringLiteral("originalElement"));
+            for (const auto &[name, value] : p.sourceRecord)
+                record.setAttribute(name, value);
+        }
+        if (session.saveProvisionXMLToFile() != collection::Session::SaveOutcome::Saved)
+            return false;
+    }
+    if (provisions.isEmpty())
+        return collection::writeNewCollectionFile(path).ok;
+    return editor.errors.isEmpty();
+}
+
+// ---- ProgramFolder ----------------------------------------------------------------------------------------
+
+ProgramFolder::ProgramFolder() = default;
+
+bool ProgramFolder::createDatabases()
+{
+    if (!QDir(path()).mkpath(QStringLiteral("termDB")))
+        return false;
+    for (const char *name : {"term", "word_classes"}) {
+        const QString script = QString::fromLatin1(name);
+        const QString sql =
+            QString::fromUtf8(readAll(QStringLiteral(VORLEX_SOURCE_DIR) + u"/termDB/" + script + u".sql"));
+        QString error;
+        if (sql.isEmpty() ||
+            !terminology::SqliteConnection::createFromScript(filePath(u"termDB/" + script + u".db"), sql, &error)) {
+            qWarning("%s", qPrintable(u"cannot create the database: " + error));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProgramFolder::copyProgramFiles()
+{
+    const QStringList files{u"help/Vorlex_Help_en.html"_s, u"help/Vorlex_Shortcuts.html"_s, u"data/Vorlex.xsl"_s};
+    for (const QString &file : files) {
+        if (!QDir(path()).mkpath(QFileInfo(file).path()) ||
+            !QFile::copy(QStringLiteral(VORLEX_SOURCE_DIR) + u'/' + file, filePath(file)))
+            return false;
+    }
+    return true;
+}
+
+bool ProgramFolder::writeConfig(const QString &collectionPath, const QString &nisoPath)
+{
+    collection::Config config = collection::Config::defaults(path());
+    config.setCollectionPath(collectionPath);
+    if (!nisoPath.isEmpty())
+        config.setNisoPath(nisoPath);
+    QString error;
+    return collection::writeConfigFile(filePath(QStringLiteral("config.ini")), config, &error);
+}
+
+std::unique_ptr<ui::ProgramServices> ProgramFolder::services()
+{
+    std::unique_ptr<ui::ProgramServices> s = ui::ProgramServices::open(path());
+    s->clock = [this] {
+        return collection::LocalTimestamp{QDateTime(QDate(2026, 12, 1), QTime(10, 0)).addSecs(++m_tick), 250};
+    };
+    s->newUuid = [this] { return QStringLiteral("%1").arg(++m_ids, 32, 16, QChar(u'0')); };
+    s->exportFolder = filePath(QStringLiteral("export"));
+    s->javaProgram.clear();
+    s->browser.findExecutable = [](const QString &) { return QString(); };
+    s->browser.startDetached = [](const QString &, const QStringList &) { return false; };
+    s->browser.openDefault = [this](const QString &url) {
+        openedUrls.append(url);
+        return true;
+    };
+    collection::setBrowserOpener([this](const QString &url) {
+        openedUrls.append(url);
+        return true;
+    });
+    return s;
+}
+
+// ---- Window -----------------------------------------------------------------------------------------------
+
+Window::Window(ProgramFolder &folder) : m_folder(folder) {}
+
+Window::~Window()
+{
+    m_top.reset();
+    collection::setBrowserOpener({});
+}
+
+bool Window::start()
+{
+    m_services = m_folder.services();
+    m_top = ui::createTopLevelWindow(QString());
+    m_gui = new ui::GUI(*m_top, *m_services, m_dialogs);
+    ui::fitToContent(m_top.get());
+    m_top->show();
+    return QTest::qWaitForWindowExposed(m_top.get());
+}
+
+} // namespace vorlex::test

@@ -1,0 +1,133 @@
+// Helpers of the widget tests: dialogs answered from a script (every question recorded), a temporary program
+// folder with config.ini and real term databases made from termDB/*.sql, collection files written by the
+// program's own session, and a main window started on such a folder. Failures show as empty results or false;
+// the tests check them.
+#pragma once
+
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/program_services.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace vorlex::test {
+
+// Answers the window's dialogs from queues. A question with no scripted answer is answered "cancel" (file
+// dialogs) or "No" (questions) and counted in unexpected, so a test sees a dialog it did not expect.
+class ScriptedDialogs final : public ui::Dialogs
+{
+public:
+    struct Call
+    {
+        QString kind; // "open", "save", "information", "warning", "yesno"
+        QString title;
+        QString text; // the message, or the dialog's folder for file dialogs
+        QString proposed;
+        QStringList filters;
+    };
+
+    std::optional<QString> openFileName(QWidget *parent, const QString &folder, const QString &title,
+                                        const QStringList &filters) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &folder, const QString &proposedName,
+                                        const QString &title, const QStringList &filters) override;
+    void information(QWidget *parent, const QString &title, const QString &text) override;
+    void warning(QWidget *parent, const QString &title, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
+
+    // The kinds of the calls so far, in order.
+    QStringList kinds() const;
+    // The calls of one kind.
+    QList<Call> callsOf(const QString &kind) const;
+    void reset();
+
+    std::deque<QString> fileAnswers; // an empty text cancels the dialog
+    std::deque<bool> yesNoAnswers;
+    QList<Call> calls;
+    int unexpected = 0;
+
+private:
+    std::optional<QString> nextFileAnswer();
+};
+
+// What a test provision holds.
+struct ProvisionSpec
+{
+    QString subject;
+    QString predicate = QStringLiteral("has");
+    QString object = QStringLiteral("screen");
+    QString language = QStringLiteral("en");
+    QString modalVerb;
+    QString unstructured;                            // the metadata's unstructured text
+    QStringList references;                          // "Doc. descr.", "Sec.", "Par.", "El. no."
+    QList<std::pair<QString, QString>> sourceRecord; // attributes of the metadata's originalElement
+};
+
+// A provision with only its main subject.
+ProvisionSpec provisionOf(const QString &subject);
+
+// Writes a collection file with these provisions through the program's session (so hashes and identifiers are
+// those the program writes). False when a save failed.
+bool writeCollection(const QString &path, const QList<ProvisionSpec> &provisions);
+
+// A program folder in a temporary directory.
+class ProgramFolder
+{
+public:
+    ProgramFolder();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &relative) const { return m_dir.filePath(relative); }
+
+    // termDB/term.db and termDB/word_classes.db from the SQL scripts of the source tree.
+    bool createDatabases();
+    // help/ with the two help pages and data/ with the HTML export's style sheet, from the source tree.
+    bool copyProgramFiles();
+    // config.ini naming the collection file (and the source document).
+    bool writeConfig(const QString &collectionPath, const QString &nisoPath = QString());
+
+    // Services for this folder: databases opened from it, a clock that advances a second per call, numbered
+    // identifiers, and browsers that are only recorded.
+    std::unique_ptr<ui::ProgramServices> services();
+    // URLs the program asked a browser to open.
+    QStringList openedUrls;
+
+private:
+    QTemporaryDir m_dir;
+    int m_tick = 0;
+    int m_ids = 0;
+};
+
+// A main window in its top-level window, built on a program folder and shown.
+class Window
+{
+public:
+    explicit Window(ProgramFolder &folder);
+    ~Window();
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+
+    ui::GUI &gui() { return *m_gui; }
+    QMainWindow &topLevel() { return *m_top; }
+    ScriptedDialogs &dialogs() { return m_dialogs; }
+    ui::ProgramServices &services() { return *m_services; }
+    // Builds and shows the window; false when it was not exposed.
+    bool start();
+
+private:
+    ProgramFolder &m_folder;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<ui::ProgramServices> m_services;
+    std::unique_ptr<QMainWindow> m_top;
+    ui::GUI *m_gui = nullptr;
+};
+
+} // namespace vorlex::test

@@ -1,11 +1,17 @@
 // Reading NISO STS documents: metadata, text rules, sentence and table records, hostile input, real documents.
+#include "sources/nisosts_extract_p.h"
+#include "sources/nisosts_metadata_p.h"
 #include "sources/nisosts_parser.h"
+#include "sources/nisosts_records_p.h"
+#include "sources/nisosts_text_p.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,10 +150,13 @@ private slots:
     void normalisation();
     void sentenceSplit_data();
     void sentenceSplit();
+    void sentenceSplitAgreesWithExpression_data();
+    void sentenceSplitAgreesWithExpression();
     void chapterString_data();
     void chapterString();
     void paragraphNumber_data();
     void paragraphNumber();
+    void paragraphNumberAgreesWithExpression();
     void dateCreatedForm();
 
     void joiningOfParagraphsListsAndDefLists();
@@ -474,6 +483,35 @@ void TestNisostsParser::sentenceSplit()
     QCOMPARE(splitNisoSentences(text), expected);
 }
 
+// The splitter decides most periods without the expression; on texts made of the pieces that matter (the
+// abbreviations, periods, white space of several kinds, letters beyond ASCII) it must split as the expression does.
+void TestNisostsParser::sentenceSplitAgreesWithExpression_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    const QStringList ascii = {u"."_s,  u". "_s, u" "_s,   u"\t"_s,  u"\n"_s,   u"z"_s,   u"B"_s,  u"e"_s,  u"V"_s,
+                               u"u"_s,  u"a"_s,  u"d"_s,   u"h"_s,   u"ggf"_s,  u"bzw"_s, u"ca"_s, u"Ca"_s, u"etc"_s,
+                               u"wt"_s, u"Wt"_s, u"sog"_s, u"zgl"_s, u"Ggf"_s,  u"Z"_s,   u"D"_s,  u"A"_s,  u"U"_s,
+                               u"5"_s,  u"_"_s,  u";"_s,   u":"_s,   u"Text"_s, u"("_s,   u")"_s,  u"\r"_s, u"\f"_s};
+    QTest::newRow("ASCII") << ascii;
+    QTest::newRow("beyond ASCII") << (ascii +
+                                      QStringList{u"\u00a0"_s, u"\u2009"_s, u"ß"_s, u"é"_s, u"\u3000"_s, u"\u00b2"_s});
+}
+
+void TestNisostsParser::sentenceSplitAgreesWithExpression()
+{
+    QFETCH(QStringList, pieces);
+    QRandomGenerator random(20240506);
+    for (int n = 0; n < 4000; ++n) {
+        QString text;
+        const int length = int(random.bounded(1, 40));
+        for (int i = 0; i < length; ++i)
+            text += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        const QStringList expected = splitNisoSentencesByExpression(text);
+        if (splitNisoSentences(text) != expected)
+            QFAIL(qPrintable(u"text: \""_s + text + u"\" split differently"_s));
+    }
+}
+
 void TestNisostsParser::chapterString_data()
 {
     QTest::addColumn<QString>("label");
@@ -518,6 +556,30 @@ void TestNisostsParser::paragraphNumber()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(getParagraphNumber(path), expected);
+}
+
+// The paragraph number is the last global match of /p($|\[(\d+)\]|/): the scanner must find what the expression
+// finds, on paths made of the pieces that matter.
+void TestNisostsParser::paragraphNumberAgreesWithExpression()
+{
+    static const QRegularExpression rule(uR"(/p($|\[(\d+)\]|/))"_s);
+    const QStringList pieces = {u"/"_s, u"p"_s, u"/p"_s, u"["_s, u"]"_s, u"1"_s, u"07"_s, u"sec"_s, u"\n"_s, u"x"_s};
+    QRandomGenerator random(20240507);
+    for (int n = 0; n < 4000; ++n) {
+        QString path;
+        const int length = int(random.bounded(1, 16));
+        for (int i = 0; i < length; ++i)
+            path += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        QString digits;
+        bool found = false;
+        for (QRegularExpressionMatchIterator it = rule.globalMatch(path); it.hasNext();) {
+            digits = it.next().captured(2);
+            found = true;
+        }
+        const QString expected = (!found || digits.isEmpty()) ? u"1"_s : QString::number(digits.toLongLong());
+        if (getParagraphNumber(path) != expected)
+            QFAIL(qPrintable(u"path: \""_s + path + u"\" numbered differently"_s));
+    }
 }
 
 void TestNisostsParser::dateCreatedForm()

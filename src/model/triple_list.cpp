@@ -929,13 +929,6 @@ QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &
     return value;
 }
 
-QString nameBasedUuidHex(const QString &name)
-{
-    // The X.500 name space of RFC 4122.
-    static const QUuid x500Namespace(QStringLiteral("6ba7b814-9dad-11d1-80b4-00c04fd430c8"));
-    return QUuid::createUuidV3(x500Namespace, name.toUtf8()).toString(QUuid::Id128);
-}
-
 QString generateCompositeUUID(xml::Element element, const TermIdResolver &resolver)
 {
     if (element.isNull())

@@ -6,6 +6,7 @@
 // resolves to itself). Nothing here fails; the global list belongs to the single GUI/CLI thread.
 #pragma once
 
+#include "model/id_source.h"
 #include "model/term_data.h"
 #include "xml/document.h"
 #include "xml/element.h"
@@ -65,9 +66,6 @@ private:
 
 // The resolved ID of a termID value (a log ID): unchanged when no row matches or the row is a pronoun.
 QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &termData);
-
-// The name-based UUID (version 3, X.500 name space) of name as UTF-8, as 32 lower-case hexadecimal digits.
-QString nameBasedUuidHex(const QString &name);
 
 // The composite identifier of element: for each child, the resolved ID of the first non-blank termID in its
 // subtree (the child first), concatenated; empty when that holds only spaces, else its name-based UUID.

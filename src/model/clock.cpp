@@ -61,7 +61,7 @@ LocalTime toLocalTime(TimePoint time)
 
 TimePoint timePointOf(const QDateTime &local, int microseconds)
 {
-    return TimePoint(std::chrono::seconds(local.toSecsSinceEpoch()) + std::chrono::microseconds(microseconds));
+    return TimePoint(std::chrono::milliseconds(local.toMSecsSinceEpoch()) + std::chrono::microseconds(microseconds));
 }
 
 QString isoLocalTime(const LocalTime &time, Fraction fraction, UtcOffset offset)

@@ -35,7 +35,7 @@ struct LocalTime
     int microseconds = 0; // 0 to 999999
 };
 LocalTime toLocalTime(TimePoint time);
-// The time point of a local date and time (whole seconds are taken from local) plus microseconds.
+// The time point of a date and time (to the millisecond) plus microseconds.
 TimePoint timePointOf(const QDateTime &local, int microseconds = 0);
 
 enum class Fraction

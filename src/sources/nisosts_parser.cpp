@@ -300,37 +300,6 @@ private:
     std::future<QByteArray> m_pending;
 };
 
-// Local time without offset. Reading the zone for every record is slow, so the offset is taken once per
-// parse and the formatted text is reused within one millisecond.
-class RecordClock
-{
-public:
-    explicit RecordClock(const NisoParseOptions &options) : m_clock(options.clock)
-    {
-        if (!m_clock) {
-            const QDateTime now = QDateTime::currentDateTime();
-            m_offsetMs = qint64(now.offsetFromUtc()) * 1000;
-        }
-    }
-
-    QString now()
-    {
-        if (m_clock)
-            return isoDateTimeWithMicroseconds(m_clock());
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-        if (ms != m_lastMs) {
-            m_lastMs = ms;
-            m_last = isoDateTimeWithMicroseconds(QDateTime::fromMSecsSinceEpoch(ms + m_offsetMs, Qt::UTC));
-        }
-        return m_last;
-    }
-
-private:
-    std::function<QDateTime()> m_clock;
-    qint64 m_offsetMs = 0;
-    qint64 m_lastMs = -1;
-    QString m_last;
-};
 
 } // namespace
 
@@ -799,15 +768,6 @@ QString getParagraphNumber(const QString &path)
     return QString::number(digits.toLongLong());
 }
 
-QString isoDateTimeWithMicroseconds(const QDateTime &time)
-{
-    const int ms = time.time().msec();
-    QString text = time.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    if (ms != 0)
-        text += u'.' + QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0')) + u"000"_s;
-    return text;
-}
-
 // ---- Extraction ----
 
 std::vector<ParagraphEntry> extractParagraphs(xml::Element root)
@@ -1125,9 +1085,11 @@ public:
         for (size_t i : sorted)
             order.push_back(m_elements[i]);
         xml::reorderChildren(m_root, order);
-        RecordClock clock(m_options);
+        model::SystemClock systemClock;
+        model::Clock &clock = m_options.clock ? *m_options.clock : systemClock;
+        model::IsoLocalTimeCache dates(model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
         for (const xml::Element &e : order)
-            xml::setSharedAttribute(e, names()[dateCreated], clock.now());
+            xml::setSharedAttribute(e, names()[dateCreated], dates.text(clock.now()));
         return std::move(m_doc);
     }
 

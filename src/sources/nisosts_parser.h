@@ -5,14 +5,13 @@
 // loading a DTD and without substituting entities.
 #pragma once
 
+#include "model/clock.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -115,10 +114,10 @@ struct SentenceRecord
     xml::Element tableWrap; // non-null for a table record
 };
 
-// Where the records get their creation time. The default reads the local clock.
+// Where the records get their creation time ("dateCreated": local time, microseconds unless they are zero).
 struct NisoParseOptions
 {
-    std::function<QDateTime()> clock;
+    model::Clock *clock = nullptr; // the workspace's; null: the system clock
 };
 
 // The `originalElementsCollection` of a document (root element of the returned document), or nullopt when
@@ -148,7 +147,5 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
 
 // The text of an element for extraction: all text pieces in document order, joined with single spaces.
 QString nisoElementText(xml::Element element);
-// "dateCreated" form: local ISO 8601 without offset, with microseconds unless they are zero.
-QString isoDateTimeWithMicroseconds(const QDateTime &time);
 
 } // namespace vorlex::sources

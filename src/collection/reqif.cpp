@@ -1,8 +1,8 @@
 #include "collection/reqif.h"
 
 #include "collection/reqif_table.h"
-#include "model/plain_text.h"
 #include "model/id_source.h"
+#include "model/plain_text.h"
 #include "xml/serializer.h"
 
 #include <QFileInfo>

@@ -4,10 +4,12 @@
 
 namespace vorlex::collection {
 
-Workspace::Workspace(WorkspaceSeams seams)
-    : m_clock(seams.clock ? seams.clock : &m_systemClock), m_ids(seams.ids ? seams.ids : &m_randomIds),
-      m_browserOpener(seams.browserOpener ? std::move(seams.browserOpener) : BrowserOpener(&openWithDesktop)),
-      m_reqIfRunDates(ReqIfRunDates::read(*m_clock)),
+// The system clock and ID source are members declared before everything that reads them, so they are made
+// before the ReqIF dates are read.
+Workspace::Workspace() : Workspace(m_systemClock, m_randomIds) {}
+
+Workspace::Workspace(model::Clock &clock, model::IdSource &ids)
+    : m_clock(&clock), m_ids(&ids), m_browserOpener(&openWithDesktop), m_reqIfRunDates(ReqIfRunDates::read(clock)),
       m_termData(std::make_unique<terminology::DatabaseTermDataSource>(nullptr))
 {}
 

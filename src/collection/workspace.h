@@ -24,19 +24,14 @@ namespace vorlex::collection {
 // Opens a URL in the web browser without waiting for it; false when no browser could be started.
 using BrowserOpener = std::function<bool(const QString &url)>;
 
-// The parts a test replaces; what is left null or empty is the system's.
-struct WorkspaceSeams
-{
-    model::Clock *clock = nullptr;  // not owned; outlives the workspace. Null: the system clock
-    model::IdSource *ids = nullptr; // not owned; outlives the workspace. Null: random UUIDs
-    BrowserOpener browserOpener;    // empty: the desktop's opener (openWithDesktop)
-};
-
 class Workspace final
 {
 public:
+    // The program's: the system clock, random version-4 UUIDs, the desktop's browser opener (openWithDesktop).
     // Reads the clock for the ReqIF run dates: create the workspace while the program starts.
-    explicit Workspace(WorkspaceSeams seams = {});
+    Workspace();
+    // A test's: the given clock and ID source, which must outlive the workspace.
+    Workspace(model::Clock &clock, model::IdSource &ids);
     ~Workspace();
     Q_DISABLE_COPY_MOVE(Workspace)
 

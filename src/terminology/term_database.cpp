@@ -269,9 +269,7 @@ private:
     QList<TermRow> m_rows;        // the rows of those names
 };
 
-TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection)
-    : m_connection(std::move(connection))
-{}
+TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection) : m_connection(std::move(connection)) {}
 
 TermDatabase::~TermDatabase() = default;
 

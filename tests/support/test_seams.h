@@ -17,9 +17,7 @@ namespace vorlex::test {
 class FixedClock final : public model::Clock
 {
 public:
-    explicit FixedClock(model::TimePoint start, std::chrono::microseconds step = {})
-        : m_start(start), m_step(step)
-    {}
+    explicit FixedClock(model::TimePoint start, std::chrono::microseconds step = {}) : m_start(start), m_step(step) {}
     // The time point of a local date and time (the zone the test runs in) with microseconds.
     static model::TimePoint local(QDate date, QTime time, int microseconds = 0);
 

@@ -645,7 +645,8 @@ private slots:
     void progressReachesTotal()
     {
         RDFExport exporter(m_valves.collection.root(), fixture(u"valves.xml"_s), m_valves.tripleList, m_db.db.get());
-        exporter.setClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1709474709)); });
+        test::FixedClock clock(model::TimePoint(std::chrono::seconds(1709474709)));
+        exporter.setClock(clock);
         QList<Call> calls;
         std::atomic_bool neverCancelled{false};
         model::ProgressHooks hooks;

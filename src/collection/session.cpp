@@ -224,7 +224,9 @@ OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadata
     Element metadata = metadataElement;
     if (metadata.isNull()) {
         metadata = ensureMetadataElement();
-        metadata.setAttribute(QStringLiteral("lastChangeDate"), model::isoLocalTime(m_workspace.clock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit));
+        metadata.setAttribute(
+            QStringLiteral("lastChangeDate"),
+            model::isoLocalTime(m_workspace.clock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit));
         metadata.setAttribute(QStringLiteral("language"), m_editor.language());
         const QStringList fields = m_editor.referenceFields();
         const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};

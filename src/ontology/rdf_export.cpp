@@ -7,7 +7,6 @@
 #include "xml/field_path.h"
 #include "xml/serializer.h"
 
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -419,7 +418,8 @@ xml::OwnedElement RDFExport::createRDFRootElement() const
     ontology.setAttribute(QStringLiteral("rdf:about"), l);
     ontology.setAttribute(QStringLiteral("xml:lang"), QStringLiteral("EN"));
     ontology.appendNew(QStringLiteral("dc:creator")).setText(QStringLiteral("Olvane (Vorlex)"));
-    ontology.appendNew(QStringLiteral("dct:created")).setText(model::isoLocalTime(m_clock->now(), model::Fraction::Always, model::UtcOffset::Append));
+    ontology.appendNew(QStringLiteral("dct:created"))
+        .setText(model::isoLocalTime(m_clock->now(), model::Fraction::Always, model::UtcOffset::Append));
     ontology.appendNew(QStringLiteral("owl:versionInfo")).setText(QStringLiteral("0.1"));
     ontology.appendNew(QStringLiteral("owl:title")).setText(QStringLiteral("Vorlex - OWL"));
     ontology.appendNew(QStringLiteral("owl:description"))

@@ -1,8 +1,9 @@
 // vorlex: the desktop program. Start-up in the program's order: program folder and data paths, the French
-// vocabularies, the word-class and term databases, the top-level window, the main window (which reads the
-// configuration and opens the last collection file and source document), the event loop.
+// vocabularies (the workspace starts in French), the word-class and term databases, the top-level window, the
+// main window (which reads the configuration and opens the last collection file and source document), the
+// event loop.
 #include "collection/program_paths.h"
-#include "model/vocabularies.h"
+#include "collection/workspace.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
@@ -22,16 +23,17 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString scriptpath =
         collection::programFolder(args.isEmpty() ? QString() : args.first(), QCoreApplication::applicationFilePath());
-    model::setActiveLanguage(model::Language::French);
+    ui::ProgramServices services = ui::ProgramServices::forProgram(scriptpath);
 
-    const std::unique_ptr<ui::ProgramServices> services = ui::ProgramServices::open(scriptpath);
-    if (!services->databases.message.isEmpty())
-        std::printf("%s\n", services->databases.message.toLocal8Bit().constData());
+    collection::Workspace workspace;
+    services.databaseMessage = workspace.openDatabases(services.paths.wordClassesDB, services.paths.termDB);
+    if (!services.databaseMessage.isEmpty())
+        std::printf("%s\n", services.databaseMessage.toLocal8Bit().constData());
     std::fflush(stdout);
 
-    const std::unique_ptr<QMainWindow> window = ui::createTopLevelWindow(collection::resolveIconPath(services->paths));
+    const std::unique_ptr<QMainWindow> window = ui::createTopLevelWindow(collection::resolveIconPath(services.paths));
     ui::QtDialogs dialogs;
-    ui::GUI gui(*window, *services, dialogs);
+    ui::GUI gui(*window, workspace, services, dialogs);
     ui::fitToContent(window.get());
     window->show();
     return QApplication::exec();

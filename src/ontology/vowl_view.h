@@ -108,8 +108,8 @@ struct VowlViewRequest
     model::Language language = model::Language::French;
     model::Clock *clock = nullptr; // dct:created of the RDF: the workspace's; null: the system clock
     terminology::TermDatabase *database = nullptr;
-    model::TermDataSource *termData = nullptr; // for rebuilding the triple list from the set
-    QString javaProgram;                       // path of "java" when one is installed, else empty
+    const model::TermDataSource *termData = nullptr; // for rebuilding the triple list from the set
+    QString javaProgram;                             // path of "java" when one is installed, else empty
     bool openBrowser = true;
     BrowserSeams browser;
     // Reported: the export's units, then one for the converter and one for the viewer's data. A cancel stops

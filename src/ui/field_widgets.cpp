@@ -20,21 +20,6 @@ namespace {
 constexpr int entryCharacters = 20; // the classic entry's width
 constexpr int fieldMargin = 5;
 
-bool isModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-           key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
-}
-
-QString swapKeyName(const QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Plus)
-        return QStringLiteral("plus");
-    if (event->key() == Qt::Key_Minus)
-        return QStringLiteral("minus");
-    return event->text();
-}
-
 } // namespace
 
 // ---- EntryField -------------------------------------------------------------------------------------------
@@ -48,7 +33,7 @@ EntryField::EntryField(tk::TextVariable *variable, SharedTarget target, QWidget 
 bool EntryField::event(QEvent *event)
 {
     // While armed, the next key belongs to the field, shortcuts included.
-    if (event->type() == QEvent::ShortcutOverride && m_armed) {
+    if (event->type() == QEvent::ShortcutOverride && m_marking.isArmed()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!(key->modifiers() & Qt::ControlModifier)) {
             event->accept();
@@ -60,40 +45,33 @@ bool EntryField::event(QEvent *event)
 
 void EntryField::keyPressEvent(QKeyEvent *event)
 {
-    if (m_armed && !isModifierKey(event->key()) && !(event->modifiers() & Qt::ControlModifier)) {
-        m_armed = false;
-        applySwapTag(swapKeyName(event));
+    const capture::SwapKey key = capture::swapKeyOf(event->key(), event->text());
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (m_marking.isArmed() && !control) {
+        if (key == capture::SwapKey::ModifierOnly) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const std::optional<capture::FieldEdit> edit =
+            m_marking.nextKey(key, text(), m_target ? m_target->xPath : QString(), cursorPosition());
+        if (edit) {
+            m_variable->set(edit->text, tk::WriteOrigin::User);
+            setCursorPosition(edit->cursor);
+        }
         event->accept();
         return;
     }
-    const bool plus = event->key() == Qt::Key_Plus;
-    const bool minus = event->key() == Qt::Key_Minus;
-    if ((event->modifiers() & Qt::ControlModifier) && (plus || minus) && hasSelectedText()) {
-        m_armed = true;
-        m_direction = plus ? rules::SwapDirection::Plus : rules::SwapDirection::Minus;
-        m_selectionStart = selectionStart();
-        m_selectionEnd = selectionEnd();
+    if (control && hasSelectedText() && m_marking.controlKey(key, selectionStart(), selectionEnd())) {
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void EntryField::applySwapTag(const QString &key)
-{
-    const std::optional<rules::SwapTagEdit> edit =
-        rules::swapTagEdit(text(), m_selectionStart, m_selectionEnd, m_direction, key,
-                           m_target ? m_target->xPath : QString(), cursorPosition());
-    if (!edit)
-        return;
-    m_variable->set(edit->text, tk::WriteOrigin::User);
-    setCursorPosition(edit->cursor);
-}
-
 void EntryField::focusOutEvent(QFocusEvent *event)
 {
-    m_armed = false;
-    const QString cleaned = rules::stripContent(text());
+    m_marking.disarm();
+    const QString cleaned = capture::stripContent(text());
     if (cleaned != text())
         m_variable->set(cleaned, tk::WriteOrigin::User);
     QLineEdit::focusOutEvent(event);
@@ -175,10 +153,11 @@ DropDownElement::DropDownElement(QWidget *parent, tk::DropDown::Mode mode, const
 }
 
 LogicalOperatorDropdown::LogicalOperatorDropdown(QWidget *parent, const QString &accessibleName,
-                                                 tk::TextVariable *variable, SharedTarget target)
+                                                 tk::TextVariable *variable, SharedTarget target,
+                                                 model::Language language)
     : DropDownElement(parent, tk::DropDown::Mode::ReadOnly, accessibleName, variable, std::move(target))
 {
-    dropDown()->setItems(model::logicalOperators());
+    dropDown()->setItems(model::logicalOperators(language));
     tk::setComboWidthInCharacters(dropDown(), 12);
 }
 
@@ -290,7 +269,7 @@ QGroupBox *operatorFrame(const QString &label, QWidget *parent, QWidget *dropDow
 
 Systems_Group::Systems_Group(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                              tk::TextVariable *operatorVariable, const QList<tk::TextVariable *> &fieldVariables,
-                             const QList<SharedTarget> &targets)
+                             const QList<SharedTarget> &targets, model::Language language)
     : m_frame(new QGroupBox(label, parent)), m_grid(new QGridLayout(m_frame))
 {
     m_grid->setContentsMargins(fieldMargin, fieldMargin, fieldMargin, fieldMargin);
@@ -303,14 +282,14 @@ Systems_Group::Systems_Group(QWidget *parent, QGridLayout *grid, int row, int co
     QList<TargetPair> pairs;
     for (const SharedTarget &t : targets)
         pairs.append(t ? *t : TargetPair());
-    const TargetPair operatorTarget = rules::systemsGroupOperatorTarget(pairs);
+    const TargetPair operatorTarget = capture::systemsGroupOperatorTarget(pairs);
     // The drop-down shares the last pair when it is its target, so a retargeting reaches both.
     SharedTarget shared =
         (!targets.isEmpty() && targets.last() && *targets.last() == operatorTarget && !operatorTarget.xPath.isEmpty())
             ? targets.last()
             : std::make_shared<TargetPair>(operatorTarget);
     m_operator = std::make_unique<LogicalOperatorDropdown>(m_frame, QStringLiteral("Logical relation of subjects"),
-                                                           operatorVariable, shared);
+                                                           operatorVariable, shared, language);
     m_controls.operatorFrame =
         operatorFrame(QStringLiteral("Logical relation of subjects"), m_frame, m_operator->dropDown());
     m_grid->addWidget(m_controls.operatorFrame, 0, 5, 4, 1, Qt::AlignTop);
@@ -370,7 +349,7 @@ FieldRows PerformanceLine::rows() const
 Performances_Group::Performances_Group(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                                        tk::TextVariable *operatorVariable,
                                        const QList<tk::TextVariable *> &fieldVariables,
-                                       const QList<SharedTarget> &targets)
+                                       const QList<SharedTarget> &targets, model::Language language)
     : m_frame(new QGroupBox(label, parent)), m_grid(new QGridLayout(m_frame))
 {
     m_grid->setContentsMargins(fieldMargin, fieldMargin, fieldMargin, fieldMargin);
@@ -383,7 +362,7 @@ Performances_Group::Performances_Group(QWidget *parent, QGridLayout *grid, int r
         163, 2);
     m_operator = std::make_unique<LogicalOperatorDropdown>(
         m_frame, QStringLiteral("Logical relation of main verbs objects"), operatorVariable,
-        targets.size() > 5 ? targets.at(5) : std::make_shared<TargetPair>());
+        targets.size() > 5 ? targets.at(5) : std::make_shared<TargetPair>(), language);
     m_controls.operatorFrame =
         operatorFrame(QStringLiteral("Logical relation of main verbs objects"), m_frame, m_operator->dropDown());
     m_grid->addWidget(m_controls.operatorFrame, 1, 2, 3, 1, Qt::AlignTop);
@@ -407,7 +386,7 @@ FieldRows Performances_Group::rows() const
 
 ConditionsLine::ConditionsLine(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                                tk::TextVariable *relationVariable, const QList<tk::TextVariable *> &variables,
-                               const QList<SharedTarget> &targets)
+                               const QList<SharedTarget> &targets, model::Language language)
     : m_frame(new QGroupBox(label, parent))
 {
     auto *inner = new QGridLayout(m_frame);
@@ -416,7 +395,7 @@ ConditionsLine::ConditionsLine(QWidget *parent, QGridLayout *grid, int row, int 
     m_relation =
         std::make_unique<DropDownElement>(relationFrame, tk::DropDown::Mode::ReadOnly,
                                           label + u" relation to provision", relationVariable, targets.value(0));
-    m_relation->dropDown()->setItems(model::conditionals());
+    m_relation->dropDown()->setItems(model::conditionals(language));
     relationLayout->addWidget(m_relation->dropDown());
     inner->addWidget(relationFrame, 0, 0, 2, 1);
 
@@ -444,16 +423,16 @@ FieldRows ConditionsLine::rows() const
 }
 
 Conditions_Group::Conditions_Group(QWidget *parent, QGridLayout *grid, const QList<tk::TextVariable *> &variables,
-                                   const QList<SharedTarget> &targets)
+                                   const QList<SharedTarget> &targets, model::Language language)
 {
     for (int i = 0; i < 3; ++i) {
         m_lines.push_back(std::make_unique<ConditionsLine>(
             parent, grid, i, 0, QStringLiteral("Condition %1").arg(i + 1), variables.value(4 * i),
-            variables.mid(4 * i + 1, 3), targets.mid(4 * i, 4)));
+            variables.mid(4 * i + 1, 3), targets.mid(4 * i, 4), language));
     }
     m_operator = std::make_unique<LogicalOperatorDropdown>(
         parent, QStringLiteral("Logical relation of conditions"), variables.value(12),
-        targets.size() > 12 ? targets.at(12) : std::make_shared<TargetPair>());
+        targets.size() > 12 ? targets.at(12) : std::make_shared<TargetPair>(), language);
     QGroupBox *frame = operatorFrame(QStringLiteral("Logical relation of conditions"), parent, m_operator->dropDown());
     grid->addWidget(frame, 0, 2, 3, 1);
 }

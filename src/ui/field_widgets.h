@@ -5,8 +5,10 @@
 // Nothing here fails; a field's rules (tidy-up, swap tags) come from the capture rules.
 #pragma once
 
+#include "capture/field_text.h"
+#include "capture/target_pair.h"
 #include "model/plain_text.h"
-#include "ui/pending_capture_rules.h"
+#include "model/vocabularies.h"
 #include "ui/tk_idioms.h"
 
 #include <QGroupBox>
@@ -27,7 +29,7 @@ class QTreeWidget;
 
 namespace vorlex::ui {
 
-using rules::TargetPair;
+using capture::TargetPair;
 using SharedTarget = std::shared_ptr<TargetPair>;
 
 // One row of a window's field table.
@@ -54,7 +56,7 @@ public:
 
     const SharedTarget &target() const { return m_target; }
     tk::TextVariable *variable() const { return m_variable; }
-    bool swapTagArmed() const { return m_armed; }
+    bool swapTagArmed() const { return m_marking.isArmed(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -62,14 +64,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void applySwapTag(const QString &key);
-
     tk::TextVariable *m_variable;
     SharedTarget m_target;
-    bool m_armed = false;
-    rules::SwapDirection m_direction = rules::SwapDirection::Plus;
-    int m_selectionStart = 0;
-    int m_selectionEnd = 0;
+    capture::SwapTagMarking m_marking;
 };
 
 // Shared look of the small captions and buttons.
@@ -122,12 +119,12 @@ private:
     SharedTarget m_target;
 };
 
-// A read-only drop-down whose list is the logical operators active when it is built.
+// A read-only drop-down whose list is the logical operators of the language it is built in.
 class LogicalOperatorDropdown final : public DropDownElement
 {
 public:
     LogicalOperatorDropdown(QWidget *parent, const QString &accessibleName, tk::TextVariable *variable,
-                            SharedTarget target);
+                            SharedTarget target, model::Language language);
 };
 
 // A labelled frame with the Subject, Predicate and Object fields of one triple.
@@ -167,7 +164,7 @@ public:
     // targets: the field targets of the line (three) and, as the last, the operator drop-down's.
     Systems_Group(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                   tk::TextVariable *operatorVariable, const QList<tk::TextVariable *> &fieldVariables,
-                  const QList<SharedTarget> &targets);
+                  const QList<SharedTarget> &targets, model::Language language);
     Q_DISABLE_COPY_MOVE(Systems_Group)
 
     QGroupBox *frame() const { return m_frame; }
@@ -216,7 +213,7 @@ public:
     // operator drop-down's.
     Performances_Group(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                        tk::TextVariable *operatorVariable, const QList<tk::TextVariable *> &fieldVariables,
-                       const QList<SharedTarget> &targets);
+                       const QList<SharedTarget> &targets, model::Language language);
     Q_DISABLE_COPY_MOVE(Performances_Group)
 
     QGroupBox *frame() const { return m_frame; }
@@ -240,7 +237,7 @@ class ConditionsLine final
 public:
     ConditionsLine(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label,
                    tk::TextVariable *relationVariable, const QList<tk::TextVariable *> &variables,
-                   const QList<SharedTarget> &targets);
+                   const QList<SharedTarget> &targets, model::Language language);
     Q_DISABLE_COPY_MOVE(ConditionsLine)
 
     QGroupBox *frame() const { return m_frame; }
@@ -259,7 +256,7 @@ class Conditions_Group final
 public:
     // variables and targets: thirteen each (three lines of four, then the operator).
     Conditions_Group(QWidget *parent, QGridLayout *grid, const QList<tk::TextVariable *> &variables,
-                     const QList<SharedTarget> &targets);
+                     const QList<SharedTarget> &targets, model::Language language);
     Q_DISABLE_COPY_MOVE(Conditions_Group)
 
     ConditionsLine *line(int i) const { return m_lines.at(std::size_t(i)).get(); }

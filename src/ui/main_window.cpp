@@ -44,6 +44,28 @@ struct OperatorGroup
 constexpr OperatorGroup operatorGroups[] = {{u"./systems", u"system", 3},
                                             {u"./actionPerformances", u"actionPerformance", 9}};
 
+// The text a field shows for its target in a provision tree: the element's own text; for an "internalLink"
+// target the last such element's text that is neither empty nor "," (the group's operator word). nullopt
+// when there is nothing to show, so the field keeps what it has.
+std::optional<QString> fieldTextForTarget(xml::Element tree, const QString &xPath)
+{
+    if (tree.isNull() || xPath.isEmpty())
+        return std::nullopt;
+    if (capture::lastStepName(xPath) == u"internalLink") {
+        const std::vector<xml::Element> links = xml::xpathElements(tree, xPath);
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            const QString text = it->text();
+            if (!text.isEmpty() && text != u",")
+                return text;
+        }
+        return std::nullopt;
+    }
+    const xml::Element element = xml::findByFieldPath(tree, xPath);
+    if (element.isNull() || element.text().isEmpty())
+        return std::nullopt;
+    return element.text();
+}
+
 } // namespace
 
 QString pathLabelText(const std::optional<QString> &fileName)
@@ -77,12 +99,12 @@ std::optional<xml::Document> vowlScopeSet(const xml::Document &collection, const
 
 // ---- Construction -----------------------------------------------------------------------------------------
 
-GUI::GUI(QMainWindow &topLevel, ProgramServices &services, Dialogs &dialogs)
-    : ContentCapture_Window(dialogs, &topLevel), m_topLevel(topLevel), m_services(services)
+GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramServices &services, Dialogs &dialogs)
+    : ContentCapture_Window(dialogs, &topLevel), m_topLevel(topLevel), m_workspace(workspace), m_services(services)
 {
     setObjectName(QStringLiteral("GUI"));
     collection::SessionEditor &editor = *this;
-    m_session = std::make_unique<collection::Session>(editor, sessionEnvironment(m_services));
+    m_session = std::make_unique<collection::Session>(editor, m_workspace, sessionEnvironment(m_services));
     createMenus();
     createFieldVariables();
 
@@ -152,7 +174,7 @@ void GUI::createMenus()
 
 void GUI::createFieldVariables()
 {
-    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
     for (int i = 0; i < fieldCount; ++i) {
         m_fieldVars[std::size_t(i)] =
             std::make_unique<tk::TextVariable>(QStringLiteral("GUI_triple%1").arg(i, 3, 10, QChar(u'0')));
@@ -207,8 +229,8 @@ QWidget *GUI::createLevel3Tab()
     m_sentenceMetadata = new SentenceMetadataLabelFrame(page);
     layout->addWidget(m_sentenceMetadata);
     m_classification = new ClassificationFrames(page, [this] { return metadataForWriting(); });
-    for (int f = 0; f < rules::ClassificationRules::frameCount; ++f)
-        layout->addWidget(m_classification->frame(f));
+    for (const capture::ClassificationFrameInfo &info : capture::classificationFrames())
+        layout->addWidget(m_classification->frame(info.frame));
     connect(m_classification, &ClassificationFrames::written, this, &GUI::updateResultFields);
     layout->addStretch(1);
     return page;
@@ -233,10 +255,10 @@ QWidget *GUI::createLevel4Tab()
     grid->addWidget(conditions, 0, 0, 1, 9);
 
     auto var = [this](int i) { return m_fieldVars[std::size_t(i)].get(); };
-    m_systems =
-        std::make_unique<Systems_Group>(provision, grid, 2, 0, QStringLiteral("Main subject(s)"), var(3),
-                                        QList<tk::TextVariable *>{var(0), var(1), var(2)},
-                                        QList<SharedTarget>{m_targets[0], m_targets[1], m_targets[2], m_targets[3]});
+    m_systems = std::make_unique<Systems_Group>(
+        provision, grid, 2, 0, QStringLiteral("Main subject(s)"), var(3),
+        QList<tk::TextVariable *>{var(0), var(1), var(2)},
+        QList<SharedTarget>{m_targets[0], m_targets[1], m_targets[2], m_targets[3]}, m_workspace.language());
     m_systems->moveOperatorFrameBelowTree();
 
     auto *modalFrame = new QGroupBox(QStringLiteral("Modal verb"), provision);
@@ -244,7 +266,7 @@ QWidget *GUI::createLevel4Tab()
     auto *modalLayout = new QVBoxLayout(modalFrame);
     m_modalVerb = std::make_unique<DropDownElement>(modalFrame, tk::DropDown::Mode::Editable,
                                                     QStringLiteral("Modal verb"), var(4), m_targets[4]);
-    m_modalVerb->dropDown()->setItems(model::modalVerbs());
+    m_modalVerb->dropDown()->setItems(model::modalVerbs(m_workspace.language()));
     m_modalVerb->dropDown()->setFixedWidth(100);
     modalLayout->addStretch(1);
     modalLayout->addWidget(m_modalVerb->dropDown(), 0, Qt::AlignHCenter);
@@ -257,7 +279,8 @@ QWidget *GUI::createLevel4Tab()
     m_performances = std::make_unique<Performances_Group>(
         provision, grid, 3, 0, QStringLiteral("Main verb(s) and object(s)"), var(9),
         QList<tk::TextVariable *>{var(5), var(6), var(7), var(8)},
-        QList<SharedTarget>{m_targets[4], m_targets[5], m_targets[6], m_targets[7], m_targets[8], m_targets[9]});
+        QList<SharedTarget>{m_targets[4], m_targets[5], m_targets[6], m_targets[7], m_targets[8], m_targets[9]},
+        m_workspace.language());
     m_performances->moveOperatorFrameBelowTree();
 
     // The field table: main-subject group (0-3), modal verb (4), performance group (5-9).
@@ -368,13 +391,13 @@ void GUI::startUp()
         reportError(configError);
     m_session->loadFileToGUI(m_session->config().collectionPath());
     loadLastNisoDocument();
-    if (!m_services.databases.message.isEmpty())
+    if (!m_services.databaseMessage.isEmpty())
         QTimer::singleShot(0, this, &GUI::reportDatabaseFailure);
 }
 
 void GUI::reportDatabaseFailure()
 {
-    showWarning(m_services.databases.message + u"\n\nVorlex runs on without terminology.");
+    showWarning(m_services.databaseMessage + u"\n\nVorlex runs on without terminology.");
 }
 
 void GUI::loadLastNisoDocument()
@@ -393,7 +416,7 @@ void GUI::clearEditor()
 {
     for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()})
         c->tree->clear();
-    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
     for (int i = 0; i < fieldCount; ++i) {
         m_fieldVars[std::size_t(i)]->set(QString(), tk::WriteOrigin::Silent);
         *m_targets[std::size_t(i)] = standard.at(i);
@@ -415,9 +438,9 @@ void GUI::clearEditor()
 void GUI::fillFromProvision(xml::Element provision)
 {
     m_filling = true;
-    const QList<TargetPair> &standard = rules::mainWindowStandardTargets();
+    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
     for (int i = 0; i < fieldCount; ++i) {
-        if (const std::optional<QString> text = rules::fieldTextForTarget(provision, standard.at(i).xPath))
+        if (const std::optional<QString> text = fieldTextForTarget(provision, standard.at(i).xPath))
             m_fieldVars[std::size_t(i)]->set(*text, tk::WriteOrigin::Silent);
     }
     m_filling = false;
@@ -469,7 +492,7 @@ void GUI::showProvisionList(const std::vector<collection::ListSegment> &segments
 
 void GUI::refreshPanels(xml::Element metadata)
 {
-    using Rules = rules::ClassificationRules;
+    using Rules = capture::ClassificationFrame;
     m_classification->loadData(Rules::Type, metadata);
     m_classification->loadData(Rules::Function, metadata);
     m_documentMetadata->loadData(metadata);

@@ -3,10 +3,11 @@
 // laid into the program's top-level window (whose menu bar it fills) and shows the open-file session, which
 // it owns: the session keeps the provision, its metadata and the file's state; the window re-binds to them
 // after every load and keeps no element of its own across one. Failures of the session reach the user as
-// message boxes through the window's Dialogs, which must outlive the window, as must the services.
+// message boxes through the window's Dialogs, which must outlive the window, as must the workspace and the services.
 #pragma once
 
 #include "collection/session.h"
+#include "collection/workspace.h"
 #include "ui/capture_window.h"
 #include "ui/field_widgets.h"
 #include "ui/text_window.h"
@@ -48,7 +49,7 @@ public:
 
     // Builds the window into topLevel (menu bar and central widget), then runs the start-up of the open
     // file: configuration, last collection file, last source document.
-    GUI(QMainWindow &topLevel, ProgramServices &services, Dialogs &dialogs);
+    GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramServices &services, Dialogs &dialogs);
     ~GUI() override;
 
     collection::Session &session() { return *m_session; }
@@ -166,6 +167,7 @@ private:
     xml::Element metadataForWriting();
 
     QMainWindow &m_topLevel;
+    collection::Workspace &m_workspace;
     ProgramServices &m_services;
     std::unique_ptr<collection::Session> m_session;
     xml::Document m_vowlScope;

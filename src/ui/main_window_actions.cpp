@@ -1,6 +1,8 @@
 // The main window's commands: menus, navigation, views, language, ontology view, unstructured text, help.
+#include "capture/unstructured_text.h"
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
+#include "model/clock.h"
 #include "model/triple_list.h"
 #include "model/vocabularies.h"
 #include "ontology/rdf_export.h"
@@ -152,10 +154,11 @@ bool GUI::xmlTreeShown() const
 
 void GUI::switchLanguage(const QString &language)
 {
-    model::switchLanguage(language);
-    m_systems->operatorDropDown()->setItems(model::logicalOperators());
-    m_performances->operatorDropDown()->setItems(model::logicalOperators());
-    m_modalVerb->dropDown()->setItems(model::modalVerbs());
+    m_workspace.switchLanguage(language);
+    const model::Language active = m_workspace.language();
+    m_systems->operatorDropDown()->setItems(model::logicalOperators(active));
+    m_performances->operatorDropDown()->setItems(model::logicalOperators(active));
+    m_modalVerb->dropDown()->setItems(model::modalVerbs(active));
 }
 
 // ---- Export -----------------------------------------------------------------------------------------------
@@ -185,7 +188,7 @@ void GUI::exportRDFData()
         showWarning(QStringLiteral("No collection file is open, so there is nothing to export."));
         return;
     }
-    if (!m_services.databases.terms) {
+    if (!m_workspace.termDatabase()) {
         showWarning(QStringLiteral("The RDF export needs the term database, which could not be opened."));
         return;
     }
@@ -195,8 +198,8 @@ void GUI::exportRDFData()
                                QStringLiteral("Export RDF File"), {rdfFilter(), allFilesFilter()});
     if (!target || target->trimmed().isEmpty())
         return;
-    ontology::RDFExport exporter(m_session->exportFileElement().root(), collectionPath, model::tripleList(),
-                                 m_services.databases.terms.get());
+    ontology::RDFExport exporter(m_session->exportFileElement().root(), collectionPath, m_workspace.tripleList(),
+                                 m_workspace.termDatabase());
     QString error;
     if (!exporter.writeProvisionsToRDF(*target, &error))
         showWarning(error);
@@ -211,7 +214,7 @@ void GUI::openHelpPage(const QString &fileName)
         showWarning(QStringLiteral("The help page %1 is missing.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!collection::openInBrowser(collection::fileUrl(path)))
+    if (!m_workspace.openInBrowser(collection::fileUrl(path)))
         showWarning(QStringLiteral("No web browser could be started to show %1.").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -249,12 +252,13 @@ void GUI::viewVOWL()
     ontology::VowlViewRequest request;
     request.programFolder = m_services.programFolder();
     request.collectionPath = m_session->fileName().value_or(m_session->collectionPath());
-    request.localTime = m_services.clock().time;
-    request.language = model::activeLanguage();
-    request.database = m_services.databases.terms.get();
-    request.termData = m_services.termData.get();
+    request.localTime = model::toLocalTime(m_workspace.clock().now()).seconds;
+    request.language = m_workspace.language();
+    request.clock = &m_workspace.clock();
+    request.database = m_workspace.termDatabase();
+    request.termData = &m_workspace.termData();
     request.javaProgram = m_services.javaProgram;
-    request.browser = m_services.browser;
+    request.browser = m_services.browserSeams(m_workspace);
     const ontology::VowlViewResult result = ontology::showVOWL(m_vowlScope.root(), request);
     if (!result.ok)
         showWarning(result.error);
@@ -262,25 +266,14 @@ void GUI::viewVOWL()
 
 // ---- Unstructured text ------------------------------------------------------------------------------------
 
-namespace {
-
-QString unstructuredTextOf(xml::Element metadata)
-{
-    if (metadata.isNull())
-        return {};
-    const xml::Element element = metadata.firstChild(QStringLiteral("unstructuredElement"));
-    return element.isNull() ? QString() : element.text();
-}
-
-} // namespace
-
 void GUI::open_or_close_unstructuredWindow()
 {
     if (m_unstructuredCheckbox->isChecked()) {
         if (m_unstructuredWindow)
             return;
         m_unstructuredWindow =
-            new Text_Window(unstructuredTextOf(m_session->metadataElement()), m_topLevel.windowIcon(), &m_topLevel);
+            new Text_Window(capture::unstructuredText(m_session->metadataElement()).value_or(QString()),
+                            m_topLevel.windowIcon(), &m_topLevel);
         connect(m_unstructuredWindow, &Text_Window::closeRequested, this,
                 [this] { m_unstructuredCheckbox->setChecked(false); });
         m_unstructuredWindow->show();
@@ -292,21 +285,25 @@ void GUI::open_or_close_unstructuredWindow()
 
 void GUI::updateUnstructuredElementCheckbutton()
 {
-    const QString text = unstructuredTextOf(m_session->metadataElement());
+    using Step = capture::UnstructuredWindowStep;
+    const std::optional<QString> text = capture::unstructuredText(m_session->metadataElement());
     const bool open = m_unstructuredWindow && m_unstructuredWindow->isOpen();
-    if (!text.trimmed().isEmpty()) {
-        m_unstructuredCheckbox->setEnabled(true);
-        if (m_unstructuredCheckbox->isChecked() && !open)
-            open_or_close_unstructuredWindow();
-        else if (m_unstructuredCheckbox->isChecked() && open)
-            m_unstructuredWindow->updateText(text);
-        return;
-    }
-    if (open) {
+    const Step step = capture::unstructuredWindowStep(text.has_value(), m_unstructuredCheckbox->isChecked(), open);
+    m_unstructuredCheckbox->setEnabled(step.checkButtonEnabled);
+    switch (step.window) {
+    case Step::Window::Keep:
+        break;
+    case Step::Window::Open:
+        open_or_close_unstructuredWindow();
+        break;
+    case Step::Window::UpdateText:
+        m_unstructuredWindow->updateText(text.value_or(QString()));
+        break;
+    case Step::Window::Close:
         m_unstructuredWindow->cancel();
         m_unstructuredWindow = nullptr;
+        break;
     }
-    m_unstructuredCheckbox->setEnabled(false);
 }
 
 // ---- Source documents -------------------------------------------------------------------------------------

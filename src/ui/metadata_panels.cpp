@@ -149,79 +149,54 @@ void MetadataGroup::setReferenceFields(const QStringList &fields)
 
 // ---- Classification ---------------------------------------------------------------------------------------
 
-CheckButtonLabelFrame::CheckButtonLabelFrame(const QString &labelText, int frame, int maxRows, QWidget *parent)
-    : QGroupBox(labelText, parent), m_frame(frame)
+CheckButtonLabelFrame::CheckButtonLabelFrame(const capture::ClassificationFrameInfo &info, QWidget *parent)
+    : QGroupBox(info.label, parent), m_frame(info.frame)
 {
-    const QList<model::ClassificationEntry> *list =
-        model::classificationList(rules::ClassificationRules::elementName(frame));
     auto *grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
-    const int count = list ? int(list->size()) : 0;
+    const int count = info.entries ? int(info.entries->size()) : 0;
     for (int i = 0; i < count; ++i) {
-        auto *button = new QCheckBox(list->at(i).label, this);
-        grid->addWidget(button, i / maxRows, i % maxRows);
-        connect(button, &QCheckBox::clicked, this, [this, i](bool checked) { emit clicked(m_frame, i, checked); });
+        auto *button = new QCheckBox(info.entries->at(i).label, this);
+        const capture::GridCell cell = capture::checkButtonCell(i, info.maxPerLine);
+        grid->addWidget(button, cell.line, cell.column);
         m_buttons.append(button);
     }
-    grid->setColumnStretch(std::min(count, maxRows), 1);
+    grid->setColumnStretch(std::min(count, info.maxPerLine), 1);
 }
 
-void CheckButtonLabelFrame::showState(const QList<bool> &checked)
+ClassificationFrames::ClassificationFrames(QWidget *parent,
+                                           capture::ClassificationPanel::MetadataForWriting metadataForWriting)
+    : QObject(parent), m_panel(new capture::ClassificationPanel(std::move(metadataForWriting), this))
 {
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setChecked(checked.value(i));
-}
-
-ClassificationFrames::ClassificationFrames(QWidget *parent, std::function<xml::Element()> metadataForWriting)
-    : QObject(parent), m_metadataForWriting(std::move(metadataForWriting))
-{
-    const struct
-    {
-        const char16_t *label;
-        int maxRows;
-    } frames[] = {{u"Class", 5}, {u"Modality", 5}, {u"ContentType", 5}, {u"Type", 5}, {u"Function", 7}};
-    for (int f = 0; f < rules::ClassificationRules::frameCount; ++f) {
-        auto *frame = new CheckButtonLabelFrame(QString::fromUtf16(frames[f].label), f, frames[f].maxRows, parent);
-        connect(frame, &CheckButtonLabelFrame::clicked, this, &ClassificationFrames::onClicked);
+    for (const capture::ClassificationFrameInfo &info : capture::classificationFrames()) {
+        auto *frame = new CheckButtonLabelFrame(info, parent);
+        for (int i = 0; i < frame->buttonCount(); ++i) {
+            connect(frame->button(i), &QAbstractButton::clicked, this,
+                    [this, f = info.frame, i](bool checked) { setButton(f, i, checked); });
+        }
         m_frames.append(frame);
     }
+    connect(m_panel, &capture::ClassificationPanel::checkStateChanged, this,
+            [this](capture::ClassificationFrame f, int position, bool checked) {
+                if (QCheckBox *button = frame(f)->button(position))
+                    button->setChecked(checked);
+            });
 }
 
-void ClassificationFrames::onClicked(int frame, int button, bool checked)
+void ClassificationFrames::setButton(capture::ClassificationFrame frame, int button, bool checked)
 {
-    setButton(frame, button, checked);
-}
-
-void ClassificationFrames::setButton(int frame, int button, bool checked)
-{
-    m_rules.setChecked(frame, button, checked);
-    showAll();
-    syncCheckboxAndXML();
-}
-
-void ClassificationFrames::syncCheckboxAndXML()
-{
-    const xml::Element metadata = m_metadataForWriting ? m_metadataForWriting() : xml::Element();
-    m_rules.write(metadata);
+    m_panel->setChecked(frame, button, checked);
     emit written();
 }
 
 void ClassificationFrames::clearData()
 {
-    m_rules.clear();
-    showAll();
+    m_panel->clear();
 }
 
-void ClassificationFrames::loadData(int frame, xml::Element metadata)
+void ClassificationFrames::loadData(capture::ClassificationFrame frame, xml::Element metadata)
 {
-    m_rules.loadFrame(frame, metadata);
-    m_frames.at(frame)->showState(m_rules.checkedButtons(frame));
-}
-
-void ClassificationFrames::showAll()
-{
-    for (CheckButtonLabelFrame *f : m_frames)
-        f->showState(m_rules.checkedButtons(f->frameIndex()));
+    m_panel->loadFrame(frame, metadata);
 }
 
 // ---- ShortListBoxWithScrollBar ----------------------------------------------------------------------------
@@ -243,11 +218,11 @@ ShortListBoxWithScrollBar::ShortListBoxWithScrollBar(const QString &accessibleNa
     layout->addWidget(m_list);
 }
 
-void ShortListBoxWithScrollBar::addValues(const std::optional<QStringList> &values)
+void ShortListBoxWithScrollBar::addValues(const QStringList &values)
 {
-    if (!values || (values->size() == 1 && values->first().isEmpty()))
+    if (values.size() == 1 && values.first().isEmpty())
         return;
-    for (const QString &v : *values)
+    for (const QString &v : values)
         m_list->addItem(v);
 }
 
@@ -272,27 +247,23 @@ QStringList ShortListBoxWithScrollBar::values() const
 
 // ---- MetadataLabelFrame -----------------------------------------------------------------------------------
 
-MetadataLabelFrame::MetadataLabelFrame(const QString &label, QWidget *parent)
-    : QGroupBox(label, parent), m_grid(new QGridLayout(this))
+MetadataLabelFrame::MetadataLabelFrame(const capture::MetadataPanelLayout &layout, QWidget *parent)
+    : QGroupBox(layout.title, parent), m_grid(new QGridLayout(this)), m_rows(layout.rows)
 {
     m_grid->setVerticalSpacing(2);
-}
-
-void MetadataLabelFrame::createLabelsAndEntries(const QList<Row> &rows, int maxLines)
-{
-    m_rows = rows;
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *caption = new QLabel(rows.at(i).caption, this);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        auto *caption = new QLabel(m_rows.at(i).caption, this);
         auto *field = new QLineEdit(this);
         field->setReadOnly(true);
-        field->setAccessibleName(rows.at(i).caption.trimmed().chopped(1));
+        field->setAccessibleName(m_rows.at(i).caption.trimmed().chopped(1));
         tk::setEntryWidthInCharacters(field, 24);
         caption->setBuddy(field);
-        m_grid->addWidget(caption, i % maxLines, 2 * (i / maxLines));
-        m_grid->addWidget(field, i % maxLines, 2 * (i / maxLines) + 1);
+        const capture::GridCell cell = capture::metadataPanelCell(i, layout.linesPerColumn);
+        m_grid->addWidget(caption, cell.line, cell.column);
+        m_grid->addWidget(field, cell.line, cell.column + 1);
         m_fields.append(field);
     }
-    m_usedLines = std::min(int(rows.size()), maxLines);
+    m_usedLines = std::min(int(m_rows.size()), layout.linesPerColumn);
 }
 
 void MetadataLabelFrame::clearData()
@@ -306,42 +277,21 @@ void MetadataLabelFrame::loadData(xml::Element metadata)
     if (metadata.isNull())
         return;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const Row &row = m_rows.at(i);
-        const xml::Element element = row.element == u"." ? metadata : xml::findByFieldPath(metadata, row.element);
-        if (element.isNull())
+        const std::optional<QString> text = capture::metadataPanelText(metadata, m_rows.at(i));
+        if (!text)
             continue;
-        m_fields.at(i)->setText(rules::level3FieldText(row.attribute, element.attribute(row.attribute)));
+        m_fields.at(i)->setText(*text);
         m_fields.at(i)->setCursorPosition(0);
     }
 }
 
 DocumentMetadataLabelFrame::DocumentMetadataLabelFrame(QWidget *parent)
-    : MetadataLabelFrame(QStringLiteral("Document metadata (NISOSTS)"), parent)
-{
-    const QString record = QStringLiteral("./originalElement");
-    createLabelsAndEntries(
-        {{QStringLiteral("Date last change:"), QStringLiteral("lastChangeDate"), QStringLiteral(".")},
-         {QStringLiteral("NISOSTS file name:"), QStringLiteral("filePath"), record},
-         {QStringLiteral("Date imported:"), QStringLiteral("dateCreated"), record},
-         {QStringLiteral("Doc. type:"), QStringLiteral("docType"), record},
-         {QStringLiteral("Doc. date:"), QStringLiteral("docDate"), record},
-         {QStringLiteral("Language:"), QStringLiteral("language"), record},
-         {QStringLiteral("Title en:"), QStringLiteral("docTitleEn"), record},
-         {QStringLiteral("Title fr:"), QStringLiteral("docTitleFr"), record},
-         {QStringLiteral("Title de:"), QStringLiteral("docTitleDe"), record}},
-        3);
-}
+    : MetadataLabelFrame(capture::documentMetadataPanel(), parent)
+{}
 
 SentenceMetadataLabelFrame::SentenceMetadataLabelFrame(QWidget *parent)
-    : MetadataLabelFrame(QStringLiteral("Provision metadata (NISOSTS)"), parent)
+    : MetadataLabelFrame(capture::sentenceMetadataPanel(), parent)
 {
-    const QString record = QStringLiteral("./originalElement");
-    createLabelsAndEntries({{QStringLiteral("Type:"), QStringLiteral("type"), record},
-                            {QStringLiteral("Specific use:"), QStringLiteral("specificUse"), record},
-                            {QStringLiteral("Section ID:"), QStringLiteral("secId"), record},
-                            {QStringLiteral("Section title:"), QStringLiteral("secTitle"), record},
-                            {QStringLiteral("paragraph ID:"), QStringLiteral("pId"), record}},
-                           2);
     auto *lists = new QHBoxLayout;
     auto addList = [this, lists](const QString &caption, const QString &name) {
         auto *label = new QLabel(caption, this);
@@ -353,9 +303,10 @@ SentenceMetadataLabelFrame::SentenceMetadataLabelFrame(QWidget *parent)
         lists->addWidget(box, 0, Qt::AlignTop);
         return box;
     };
-    m_external = addList(QStringLiteral("Ext. Ref.: "), QStringLiteral("Ext. Ref."));
-    m_internal = addList(QStringLiteral("Int. Ref.: "), QStringLiteral("Int. Ref."));
-    m_paths = addList(QStringLiteral("XPath El.: "), QStringLiteral("XPath El."));
+    const QList<capture::ReferenceList> &refs = capture::referenceLists();
+    m_external = addList(refs.at(0).caption, refs.at(0).caption.trimmed().chopped(1));
+    m_internal = addList(refs.at(1).caption, refs.at(1).caption.trimmed().chopped(1));
+    m_paths = addList(refs.at(2).caption, refs.at(2).caption.trimmed().chopped(1));
     lists->addStretch(1);
     grid()->addLayout(lists, usedLines(), 0, 1, -1);
 }
@@ -373,22 +324,10 @@ void SentenceMetadataLabelFrame::loadData(xml::Element metadata)
     MetadataLabelFrame::loadData(metadata);
     if (metadata.isNull())
         return;
-    m_external->addValues(getListDataFromMetadataElement(metadata, QStringLiteral("externalRef")));
-    m_internal->addValues(getListDataFromMetadataElement(metadata, QStringLiteral("internalRef")));
-    m_paths->addValues(getListDataFromMetadataElement(metadata, QStringLiteral("originalElements")));
-}
-
-std::optional<QStringList> getListDataFromMetadataElement(xml::Element metadata, const QString &attribute)
-{
-    if (metadata.isNull())
-        return std::nullopt;
-    for (const xml::Element &e : metadata.iter()) {
-        if (e == metadata)
-            continue;
-        if (const std::optional<QString> value = e.attributeIfPresent(attribute))
-            return value->split(u'#');
-    }
-    return std::nullopt;
+    const QList<capture::ReferenceList> &refs = capture::referenceLists();
+    m_external->addValues(capture::listDataFromMetadataElement(metadata, refs.at(0).attribute));
+    m_internal->addValues(capture::listDataFromMetadataElement(metadata, refs.at(1).attribute));
+    m_paths->addValues(capture::listDataFromMetadataElement(metadata, refs.at(2).attribute));
 }
 
 } // namespace vorlex::ui

@@ -5,7 +5,8 @@
 // element across a load. Nothing here fails: missing parts of the metadata show as empty.
 #pragma once
 
-#include "ui/pending_capture_rules.h"
+#include "capture/classification.h"
+#include "capture/metadata_panels.h"
 #include "ui/tk_idioms.h"
 #include "xml/element.h"
 
@@ -92,61 +93,52 @@ private:
     QList<QLineEdit *> m_fields;
 };
 
-// One classification frame: a check button per row of its list, at most maxRows per line.
+// One classification frame: a check button per entry of its list, placed as the frame's layout says.
 class CheckButtonLabelFrame final : public QGroupBox
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CheckButtonLabelFrame)
 
 public:
-    CheckButtonLabelFrame(const QString &labelText, int frame, int maxRows, QWidget *parent);
+    CheckButtonLabelFrame(const capture::ClassificationFrameInfo &info, QWidget *parent);
 
-    int frameIndex() const { return m_frame; }
+    capture::ClassificationFrame frame() const { return m_frame; }
     QCheckBox *button(int i) const { return m_buttons.value(i); }
     int buttonCount() const { return int(m_buttons.size()); }
-    // Shows the given states; nothing is handed on.
-    void showState(const QList<bool> &checked);
-
-signals:
-    void clicked(int frame, int button, bool checked);
 
 private:
-    int m_frame;
+    capture::ClassificationFrame m_frame;
     QList<QCheckBox *> m_buttons;
 };
 
-// The five classification frames and the rules between them. A click goes through the rules, every frame
-// shows the result, and all five are written into the metadata element that metadataForWriting returns.
+// The five classification frames over the capture module's classification panel: a click goes to the
+// panel, which applies the rules and writes every frame into the metadata element that metadataForWriting
+// returns; the buttons show every state the panel changes.
 class ClassificationFrames final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassificationFrames)
 
 public:
-    ClassificationFrames(QWidget *parent, std::function<xml::Element()> metadataForWriting);
+    ClassificationFrames(QWidget *parent, capture::ClassificationPanel::MetadataForWriting metadataForWriting);
 
-    CheckButtonLabelFrame *frame(int i) const { return m_frames.value(i); }
-    const rules::ClassificationRules &state() const { return m_rules; }
+    CheckButtonLabelFrame *frame(capture::ClassificationFrame f) const { return m_frames.value(int(f)); }
+    const capture::ClassificationPanel &state() const { return *m_panel; }
 
-    // syncCheckboxAndXML: every frame into the metadata element.
-    void syncCheckboxAndXML();
     // A button set by the program through the same handling as a click (the modality from the modal verb).
-    void setButton(int frame, int button, bool checked);
+    void setButton(capture::ClassificationFrame frame, int button, bool checked);
     // All buttons off without writing.
     void clearData();
     // One frame from the metadata element, without writing back and without rules.
-    void loadData(int frame, xml::Element metadata);
+    void loadData(capture::ClassificationFrame frame, xml::Element metadata);
 
 signals:
+    // After the panel wrote the frames into the metadata element.
     void written();
 
 private:
-    void onClicked(int frame, int button, bool checked);
-    void showAll();
-
-    rules::ClassificationRules m_rules;
+    capture::ClassificationPanel *m_panel;
     QList<CheckButtonLabelFrame *> m_frames;
-    std::function<xml::Element()> m_metadataForWriting;
 };
 
 // A list box three lines high and 26 characters wide in a small font, with a vertical scroll bar.
@@ -160,7 +152,7 @@ public:
 
     QListWidget *list() const { return m_list; }
     // Appends each text as one item; nothing for an absent or empty list.
-    void addValues(const std::optional<QStringList> &values);
+    void addValues(const QStringList &values);
     void addValue(const QString &value);
     void clearList();
     QStringList values() const;
@@ -176,17 +168,9 @@ class MetadataLabelFrame : public QGroupBox
     Q_DISABLE_COPY_MOVE(MetadataLabelFrame)
 
 public:
-    struct Row
-    {
-        QString caption;
-        QString attribute;
-        QString element; // relative to the metadata element; "." is the element itself
-    };
+    // The frame's label, captions and read-only fields as the layout gives them.
+    MetadataLabelFrame(const capture::MetadataPanelLayout &layout, QWidget *parent);
 
-    MetadataLabelFrame(const QString &label, QWidget *parent);
-
-    // Caption of row i in line i mod maxLines, column 2 * (i div maxLines); a read-only field right of it.
-    void createLabelsAndEntries(const QList<Row> &rows, int maxLines);
     virtual void clearData();
     // Fields from the metadata element (null: nothing changes); a missing element leaves its field as it was.
     virtual void loadData(xml::Element metadata);
@@ -199,7 +183,7 @@ protected:
 
 private:
     QGridLayout *m_grid;
-    QList<Row> m_rows;
+    QList<capture::MetadataPanelRow> m_rows;
     QList<QLineEdit *> m_fields;
     int m_usedLines = 0;
 };
@@ -234,9 +218,5 @@ private:
     ShortListBoxWithScrollBar *m_internal;
     ShortListBoxWithScrollBar *m_paths;
 };
-
-// The value of the first element below metadata (at any depth) that carries the attribute, split at "#";
-// nullopt when there is none.
-std::optional<QStringList> getListDataFromMetadataElement(xml::Element metadata, const QString &attribute);
 
 } // namespace vorlex::ui

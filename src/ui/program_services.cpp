@@ -1,19 +1,15 @@
 #include "ui/program_services.h"
 
-#include "terminology/term_database.h"
-
 #include <QDir>
 #include <QStandardPaths>
 
 namespace vorlex::ui {
 
-std::unique_ptr<ProgramServices> ProgramServices::open(const QString &scriptpath)
+ProgramServices ProgramServices::forProgram(const QString &scriptpath)
 {
-    auto services = std::make_unique<ProgramServices>();
-    services->paths = collection::ProgramPaths::fromScriptPath(scriptpath);
-    services->databases = terminology::openTerminologyDatabases(services->paths.wordClassesDB, services->paths.termDB);
-    services->termData = std::make_unique<terminology::DatabaseTermDataSource>(services->databases.terms.get());
-    services->javaProgram = QStandardPaths::findExecutable(QStringLiteral("java"));
+    ProgramServices services;
+    services.paths = collection::ProgramPaths::fromScriptPath(scriptpath);
+    services.javaProgram = QStandardPaths::findExecutable(QStringLiteral("java"));
     return services;
 }
 
@@ -25,21 +21,17 @@ QString ProgramServices::programFolder() const
     return QDir::cleanPath(folder.isEmpty() ? QStringLiteral(".") : folder);
 }
 
+ontology::BrowserSeams ProgramServices::browserSeams(const collection::Workspace &workspace) const
+{
+    return browser ? *browser : ontology::BrowserSeams::system(workspace);
+}
+
 collection::SessionEnvironment sessionEnvironment(const ProgramServices &services)
 {
     collection::SessionEnvironment env;
     env.configFilePath = services.paths.configFile;
     env.scriptpath = services.paths.scriptpath;
     env.xslFilePath = services.paths.xslFilePath;
-    env.termData = services.termData.get();
-    terminology::TermDatabase *terms = services.databases.terms.get();
-    env.completeElements = [terms](const QStringList &logIds) {
-        if (!terms)
-            return std::vector<std::pair<QString, QString>>();
-        return terms->getTermIDsAndDBCompleteElements(logIds).value_or(std::vector<std::pair<QString, QString>>());
-    };
-    env.clock = services.clock;
-    env.newUuid = services.newUuid;
     env.exportFolder = services.exportFolder;
     return env;
 }

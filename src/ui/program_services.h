@@ -1,42 +1,37 @@
-// What the program opens once at start and the main window works with: the program folder and its data
-// paths, the two terminology databases (word classes first, then terms; a failure leaves a database absent
-// and is reported once), the clock and identifier sources, and how browsers are started. The program owns
-// one ProgramServices for its whole run; tests make their own with fixed clocks and browser seams.
+// What the main window needs besides the workspace: the program folder and its data paths, where exports go,
+// how the ontology view starts browsers and the Java runtime, and the start-up's database message (shown once).
+// The program owns one for its whole run; tests make their own with recorded browsers. Nothing here fails.
 #pragma once
 
 #include "collection/program_paths.h"
 #include "collection/session.h"
+#include "collection/workspace.h"
 #include "ontology/vowl_view.h"
-#include "terminology/terminology_databases.h"
 
 #include <QString>
 
-#include <functional>
-#include <memory>
+#include <optional>
 
 namespace vorlex::ui {
 
 struct ProgramServices
 {
     collection::ProgramPaths paths;
-    terminology::TerminologyDatabases databases;
-    // Term data for identifier rebuilds: the term database's, or an empty list without it. Never null.
-    std::unique_ptr<terminology::DatabaseTermDataSource> termData;
-    std::function<collection::LocalTimestamp()> clock = collection::currentLocalTimestamp;
-    std::function<QString()> newUuid = collection::randomUuidHex;
     // Where the plain-text and HTML exports go; empty: the TMP folder.
     QString exportFolder;
-    // How the ontology view finds and starts browsers, and the Java runtime for the converter (empty: the
-    // program's own converter).
-    ontology::BrowserSeams browser = ontology::BrowserSeams::system();
+    // How the ontology view finds and starts browsers; empty: the system's, with the workspace's opener.
+    std::optional<ontology::BrowserSeams> browser;
+    // The Java runtime for the converter (empty: the program's own converter).
     QString javaProgram;
+    // Why a term database could not be used at start; empty when both opened.
+    QString databaseMessage;
 
-    // Opens the databases of the program folder in their order. A database that cannot be used is absent;
-    // databases.message says why (the caller reports it once).
-    static std::unique_ptr<ProgramServices> open(const QString &scriptpath);
+    // The paths of the program folder and the Java runtime on the search path.
+    static ProgramServices forProgram(const QString &scriptpath);
 
     // The program folder as a plain path ("//" runs made single).
     QString programFolder() const;
+    ontology::BrowserSeams browserSeams(const collection::Workspace &workspace) const;
 };
 
 // The session's environment from the services.

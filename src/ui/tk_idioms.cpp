@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -93,55 +92,17 @@ QFont tahomaFont(int pointSize)
 
 // ---- Colours ----------------------------------------------------------------------------------------------
 
-namespace {
-
-// Every colour name the window uses, with the RGB value the classic toolkit gives it (X11 values where the
-// X11 and web definitions differ, e.g. "grey" and "green").
-const QHash<QString, QRgb> &colorTable()
+QColor toQColor(model::Color color)
 {
-    static const QHash<QString, QRgb> table = [] {
-        const struct
-        {
-            const char *name;
-            QRgb rgb;
-        } rows[] = {
-            {"black", qRgb(0, 0, 0)},
-            {"white", qRgb(255, 255, 255)},
-            {"blue", qRgb(0, 0, 255)},
-            {"green", qRgb(0, 255, 0)},
-            {"grey", qRgb(190, 190, 190)},
-            {"gray", qRgb(190, 190, 190)},
-            {"salmon1", qRgb(255, 140, 105)},
-            {"darkolivegreen1", qRgb(202, 255, 112)},
-            {"orangered", qRgb(255, 69, 0)},
-            {"darkgoldenrod", qRgb(184, 134, 11)},
-            {"darkolivegreen", qRgb(85, 107, 47)},
-            {"midnightblue", qRgb(25, 25, 112)},
-            {"mediumorchid", qRgb(186, 85, 211)},
-            {"dimgray", qRgb(105, 105, 105)},
-            {"dimgrey", qRgb(105, 105, 105)},
-            {"darkturquoise", qRgb(0, 206, 209)},
-            {"firebrick", qRgb(178, 34, 34)},
-            {"indigo", qRgb(75, 0, 130)},
-            {"forestgreen", qRgb(34, 139, 34)},
-        };
-        QHash<QString, QRgb> t;
-        for (const auto &row : rows)
-            t.insert(QString::fromLatin1(row.name), row.rgb);
-        return t;
-    }();
-    return table;
+    if (color.isDefaultButton())
+        return QApplication::palette().color(QPalette::Button);
+    return QColor(color.red(), color.green(), color.blue());
 }
-
-} // namespace
 
 QColor color(const QString &name)
 {
-    const QString key = name.toLower().remove(u' ');
-    if (key == u"systembuttonface")
-        return QApplication::palette().color(QPalette::Button);
-    const auto it = colorTable().constFind(key);
-    return it == colorTable().constEnd() ? QColor(Qt::black) : QColor(*it);
+    const std::optional<model::Color> found = model::colorByName(name);
+    return found ? toQColor(*found) : QColor(Qt::black);
 }
 
 QColor color(const char *name)
@@ -151,8 +112,7 @@ QColor color(const char *name)
 
 bool hasColor(const QString &name)
 {
-    const QString key = name.toLower().remove(u' ');
-    return key == u"systembuttonface" || colorTable().contains(key);
+    return model::colorByName(name).has_value();
 }
 
 // ---- Labels -----------------------------------------------------------------------------------------------

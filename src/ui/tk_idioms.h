@@ -4,6 +4,8 @@
 // Widgets own nothing here beyond what they are given; nothing fails (unknown colour names give black).
 #pragma once
 
+#include "model/colors.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
@@ -45,12 +47,13 @@ QFont tahomaFont(int pointSize);
 
 // ---- Colours ----------------------------------------------------------------------------------------------
 
-// The colour of a colour name used by the window: the X11 names of the classic toolkit ("salmon1",
-// "DarkOliveGreen1", "grey" as X11 defines them), the web names of the provision list ("orangered",
-// "darkgoldenrod", ...), and "SystemButtonFace" (the palette's button colour). Case is ignored.
+// The program's colour as Qt paints it: the RGB value, or for the default button colour ("SystemButtonFace")
+// the application palette's button colour.
+QColor toQColor(model::Color color);
+// The colour of a name of the program's colour table (model/colors.h), case ignored; black for any other.
 QColor color(const QString &name);
 QColor color(const char *name);
-// True when the name is in the table (or is "SystemButtonFace").
+// True when the name is in the program's colour table.
 bool hasColor(const QString &name);
 
 // ---- Labels that show values ------------------------------------------------------------------------------

@@ -249,7 +249,7 @@ void TestFieldWidgets::systemsGroupRowsAndOperatorTarget()
     QList<SharedTarget> targets;
     for (const QString &p : paths)
         targets.append(std::make_shared<TargetPair>(TargetPair{p, 4}));
-    ui::Systems_Group group(&window, grid, 0, 0, u"Main subject(s)"_s, &op, fields, targets);
+    ui::Systems_Group group(&window, grid, 0, 0, u"Main subject(s)"_s, &op, fields, targets, model::Language::French);
 
     const ui::FieldRows rows = group.rows();
     QCOMPARE(rows.size(), std::size_t(4));
@@ -290,7 +290,8 @@ void TestFieldWidgets::performancesGroupRows()
          {u"./actionPerformances/modalverb", u"./actionPerformances/actionPerformance/mainverb", u"./a/subject/subject",
           u"./a/predicate", u"./a/object/object", u"./actionPerformances/internalLink"})
         targets.append(std::make_shared<TargetPair>(TargetPair{QString::fromUtf16(p), 5}));
-    ui::Performances_Group group(&window, grid, 0, 0, u"Main verb(s) and object(s)"_s, &op, fields, targets);
+    ui::Performances_Group group(&window, grid, 0, 0, u"Main verb(s) and object(s)"_s, &op, fields, targets,
+                                 model::Language::German);
     const ui::FieldRows rows = group.rows();
     QCOMPARE(rows.size(), std::size_t(5));
     QCOMPARE(rows[0].target->xPath, u"./actionPerformances/actionPerformance/mainverb"_s);
@@ -301,6 +302,8 @@ void TestFieldWidgets::performancesGroupRows()
     QVERIFY(group.controls().tree->isColumnHidden(0));
     QCOMPARE(group.controls().tree->columnWidth(1), 163);
     QCOMPARE(group.line()->conditionsButton()->text(), u"Condition(s)"_s);
+    // The operator list is the one of the language the group was built in, not the program's start language.
+    QCOMPARE(group.operatorDropDown()->items(), model::logicalOperators(model::Language::German));
 }
 
 void TestFieldWidgets::resultGroupIsWritableOnlyWhenEmpty()

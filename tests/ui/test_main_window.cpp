@@ -189,8 +189,8 @@ void TestMainWindow::tabOrderFollowsLayout()
                                     gui.metadataGroup()->referenceField(0),
                                     gui.metadataGroup()->referenceField(3),
                                     gui.documentMetadata()->field(0),
-                                    gui.classification()->frame(0)->button(0),
-                                    gui.classification()->frame(4)->button(10),
+                                    gui.classification()->frame(capture::ClassificationFrame::Class)->button(0),
+                                    gui.classification()->frame(capture::ClassificationFrame::Function)->button(10),
                                     gui.fieldTable().at(0).widget,
                                     gui.fieldTable().at(2).widget,
                                     gui.modalVerbDropDown(),
@@ -232,7 +232,7 @@ void TestMainWindow::languageSwitch()
     language->setFocus();
     language->lineEdit()->selectAll();
     QTest::keyClicks(language, u"x"_s);
-    QCOMPARE(model::activeLanguage(), model::Language::English);
+    QCOMPARE(s.window->workspace().language(), model::Language::English);
     QCOMPARE(gui.systemsGroup()->operatorDropDown()->items(), model::logicalOperators(model::Language::English));
     QCOMPARE(gui.modalVerbDropDown()->items(), model::modalVerbs(model::Language::English));
 
@@ -240,7 +240,7 @@ void TestMainWindow::languageSwitch()
     QTest::keyClick(language, Qt::Key_Down);
     QTest::keyClick(language, Qt::Key_Down);
     QCOMPARE(language->value(), u"de"_s);
-    QCOMPARE(model::activeLanguage(), model::Language::German);
+    QCOMPARE(s.window->workspace().language(), model::Language::German);
     QCOMPARE(gui.performancesGroup()->operatorDropDown()->items(), model::logicalOperators(model::Language::German));
     QCOMPARE(gui.modalVerbDropDown()->items(), model::modalVerbs(model::Language::German));
     QCOMPARE(gui.modalVerbDropDown()->value(), u"shall"_s);
@@ -323,7 +323,8 @@ void TestMainWindow::classificationWritesIntoProvision()
 {
     Started s(2);
     ui::GUI &gui = s.gui();
-    QTest::mouseClick(gui.classification()->frame(1)->button(0), Qt::LeftButton); // requirement
+    QTest::mouseClick(gui.classification()->frame(capture::ClassificationFrame::Modality)->button(0),
+                      Qt::LeftButton); // requirement
     const xml::Element metadata = gui.session().metadataElement();
     QCOMPARE(metadata.firstChild(u"modality"_s).attribute(u"requirement"_s), u"1"_s);
     QCOMPARE(metadata.firstChild(u"class"_s).attribute(u"governing"_s), u"1"_s);
@@ -331,10 +332,10 @@ void TestMainWindow::classificationWritesIntoProvision()
     // Saving stores it; the next load shows it.
     gui.saveProvision();
     QTest::mouseClick(gui.navigation()->nextButton(), Qt::LeftButton);
-    QVERIFY(!gui.classification()->frame(1)->button(0)->isChecked());
+    QVERIFY(!gui.classification()->frame(capture::ClassificationFrame::Modality)->button(0)->isChecked());
     QTest::mouseClick(gui.navigation()->previousButton(), Qt::LeftButton);
-    QVERIFY(gui.classification()->frame(1)->button(0)->isChecked());
-    QVERIFY(gui.classification()->frame(0)->button(1)->isChecked());
+    QVERIFY(gui.classification()->frame(capture::ClassificationFrame::Modality)->button(0)->isChecked());
+    QVERIFY(gui.classification()->frame(capture::ClassificationFrame::Class)->button(1)->isChecked());
     QCOMPARE(s.dialogs().unexpected, 0);
 }
 

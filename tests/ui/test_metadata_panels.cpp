@@ -17,7 +17,7 @@
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
-using Rules = ui::rules::ClassificationRules;
+using Rules = capture::ClassificationFrame;
 
 namespace {
 
@@ -39,15 +39,15 @@ struct Frames
             }
             return metadata.root();
         });
-        for (int f = 0; f < Rules::frameCount; ++f)
-            layout->addWidget(frames->frame(f));
+        for (const capture::ClassificationFrameInfo &info : capture::classificationFrames())
+            layout->addWidget(frames->frame(info.frame));
         window.show();
     }
 
-    void click(int frame, int button) { QTest::mouseClick(frames->frame(frame)->button(button), Qt::LeftButton); }
+    void click(Rules frame, int button) { QTest::mouseClick(frames->frame(frame)->button(button), Qt::LeftButton); }
 
     // The buttons of a frame as "0"/"1" characters, as shown.
-    QString shown(int frame) const
+    QString shown(Rules frame) const
     {
         QString s;
         for (int i = 0; i < frames->frame(frame)->buttonCount(); ++i)
@@ -67,7 +67,7 @@ struct Frames
 
 struct Click
 {
-    int frame;
+    Rules frame;
     int button;
 };
 
@@ -185,8 +185,8 @@ void TestMetadataPanels::loadingByPosition()
     const std::optional<xml::Document> doc = xml::Document::parseMemory(source, u"metadata"_s);
     QVERIFY(doc);
     const QByteArray before = xml::toFileForm(*doc);
-    for (int frame = 0; frame < Rules::frameCount; ++frame)
-        f.frames->loadData(frame, doc->root());
+    for (const capture::ClassificationFrameInfo &info : capture::classificationFrames())
+        f.frames->loadData(info.frame, doc->root());
     QCOMPARE(f.shown(Rules::Modality), u"01001"_s);
     QCOMPARE(f.shown(Rules::Type), u"100000"_s);
     QCOMPARE(f.shown(Rules::Class), u"00"_s); // no rule runs while loading
@@ -208,6 +208,7 @@ void TestMetadataPanels::clearWritesNothing()
 
 void TestMetadataPanels::level3Texts_data()
 {
+    // The row of the document panel the attribute is shown in, its value on the source record, the text shown.
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
@@ -232,7 +233,22 @@ void TestMetadataPanels::level3Texts()
     QFETCH(QString, attribute);
     QFETCH(QString, value);
     QFETCH(QString, expected);
-    QCOMPARE(ui::rules::level3FieldText(attribute, value), expected);
+    QWidget window;
+    auto *document = new ui::DocumentMetadataLabelFrame(&window);
+    xml::Document metadata = xml::Document::fromElement(collection::createMetaDataElement());
+    xml::Element carrier =
+        attribute == u"lastChangeDate" ? metadata.root() : metadata.root().firstChild(u"originalElement"_s);
+    carrier.setAttribute(attribute, value);
+    document->loadData(metadata.root());
+    const QList<capture::MetadataPanelRow> &rows = capture::documentMetadataPanel().rows;
+    int shownAt = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).attribute == attribute)
+            shownAt = i;
+    }
+    QVERIFY(shownAt >= 0);
+    QCOMPARE(document->field(shownAt)->text(), expected);
+    QCOMPARE(document->field(shownAt)->cursorPosition(), 0);
 }
 
 void TestMetadataPanels::readOnlyPanels()

@@ -155,9 +155,11 @@ bool writeCollection(const QString &path, const QList<ProvisionSpec> &provisions
     collection::SessionEnvironment env;
     env.configFilePath = configPath;
     env.scriptpath = scratch.path();
-    int ids = 0;
-    env.newUuid = [&ids] { return QStringLiteral("%1").arg(++ids + 0x5000, 32, 16, QChar(u'0')); };
-    collection::Session session(editor, env);
+    // IDs apart from those of a window's workspace ("5" then 31 digits).
+    FixedClock clock(FixedClock::local(QDate(2026, 11, 30), QTime(9, 0)), std::chrono::seconds(1));
+    SequentialIds ids(QStringLiteral("5"), 31);
+    collection::Workspace workspace(clock, ids);
+    collection::Session session(editor, workspace, env);
     session.readConfig();
     for (const ProvisionSpec &p : provisions) {
         session.newProvisionButtonPressed();
@@ -229,24 +231,29 @@ bool ProgramFolder::writeConfig(const QString &collectionPath, const QString &ni
 
 std::unique_ptr<ui::ProgramServices> ProgramFolder::services()
 {
-    std::unique_ptr<ui::ProgramServices> s = ui::ProgramServices::open(path());
-    s->clock = [this] {
-        return collection::LocalTimestamp{QDateTime(QDate(2026, 12, 1), QTime(10, 0)).addSecs(++m_tick), 250};
-    };
-    s->newUuid = [this] { return QStringLiteral("%1").arg(++m_ids, 32, 16, QChar(u'0')); };
+    auto s = std::make_unique<ui::ProgramServices>(ui::ProgramServices::forProgram(path()));
     s->exportFolder = filePath(QStringLiteral("export"));
     s->javaProgram.clear();
-    s->browser.findExecutable = [](const QString &) { return QString(); };
-    s->browser.startDetached = [](const QString &, const QStringList &) { return false; };
-    s->browser.openDefault = [this](const QString &url) {
+    ontology::BrowserSeams browser;
+    browser.findExecutable = [](const QString &) { return QString(); };
+    browser.startDetached = [](const QString &, const QStringList &) { return false; };
+    browser.openDefault = [this](const QString &url) {
         openedUrls.append(url);
         return true;
     };
-    collection::setBrowserOpener([this](const QString &url) {
+    s->browser = std::move(browser);
+    return s;
+}
+
+std::unique_ptr<collection::Workspace> ProgramFolder::workspace(ui::ProgramServices &services)
+{
+    auto w = std::make_unique<collection::Workspace>(clock, ids);
+    services.databaseMessage = w->openDatabases(services.paths.wordClassesDB, services.paths.termDB);
+    w->setBrowserOpener([this](const QString &url) {
         openedUrls.append(url);
         return true;
     });
-    return s;
+    return w;
 }
 
 // ---- Window -----------------------------------------------------------------------------------------------
@@ -256,14 +263,14 @@ Window::Window(ProgramFolder &folder) : m_folder(folder) {}
 Window::~Window()
 {
     m_top.reset();
-    collection::setBrowserOpener({});
 }
 
 bool Window::start()
 {
     m_services = m_folder.services();
+    m_workspace = m_folder.workspace(*m_services);
     m_top = ui::createTopLevelWindow(QString());
-    m_gui = new ui::GUI(*m_top, *m_services, m_dialogs);
+    m_gui = new ui::GUI(*m_top, *m_workspace, *m_services, m_dialogs);
     ui::fitToContent(m_top.get());
     m_top->show();
     return QTest::qWaitForWindowExposed(m_top.get());

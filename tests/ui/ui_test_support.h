@@ -4,6 +4,8 @@
 // the tests check them.
 #pragma once
 
+#include "collection/workspace.h"
+#include "support/test_seams.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
@@ -94,16 +96,19 @@ public:
     // config.ini naming the collection file (and the source document).
     bool writeConfig(const QString &collectionPath, const QString &nisoPath = QString());
 
-    // Services for this folder: databases opened from it, a clock that advances a second per call, numbered
-    // identifiers, and browsers that are only recorded.
+    // A workspace for this folder: the folder's clock and IDs, its databases opened (the message kept in the
+    // services), browsers that are only recorded. It must not outlive the folder.
+    std::unique_ptr<collection::Workspace> workspace(ui::ProgramServices &services);
+    // Services for this folder: its paths, exports into its "export" folder, no Java, recorded browsers.
     std::unique_ptr<ui::ProgramServices> services();
     // URLs the program asked a browser to open.
     QStringList openedUrls;
+    // Readings advance one second from 2026-12-01 10:00:01.000250 local time; IDs count from 1.
+    FixedClock clock{FixedClock::local(QDate(2026, 12, 1), QTime(10, 0, 1), 250), std::chrono::seconds(1)};
+    SequentialIds ids;
 
 private:
     QTemporaryDir m_dir;
-    int m_tick = 0;
-    int m_ids = 0;
 };
 
 // A main window in its top-level window, built on a program folder and shown.
@@ -119,6 +124,7 @@ public:
     QMainWindow &topLevel() { return *m_top; }
     ScriptedDialogs &dialogs() { return m_dialogs; }
     ui::ProgramServices &services() { return *m_services; }
+    collection::Workspace &workspace() { return *m_workspace; }
     // Builds and shows the window; false when it was not exposed.
     bool start();
 
@@ -126,6 +132,7 @@ private:
     ProgramFolder &m_folder;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<ui::ProgramServices> m_services;
+    std::unique_ptr<collection::Workspace> m_workspace;
     std::unique_ptr<QMainWindow> m_top;
     ui::GUI *m_gui = nullptr;
 };

@@ -1,8 +1,9 @@
 // The identifier and triple-list rebuild as the program runs it, over a flat view of each container.
 // It re-implements a rule: the reference is setTripleIDsByDefinition (triple_list_reference.cpp), the same
 // rebuild stated step by step on the element tree with getTextElementData, generateCompositeUUID and
-// appendToTripleList. Both must change together; tests/model/test_triple_list.cpp (rebuildMatchesTheDefinition)
-// compares every byte of the tree and the whole list on random collections.
+// appendToTripleList. Both must change together; tests/model/test_triple_list.cpp compares every byte of the
+// tree and the whole list on random collections (rebuildMatchesTheDefinition, and oneRebuildReachesTheFixedPoint
+// on deeply nested ones). Its name-based UUIDs (UuidV3) are checked there against QUuid's as well.
 #include "model/triple_list.h"
 
 #include "xml/rebuild_support.h"

@@ -214,6 +214,42 @@ private slots:
         QCOMPARE(f.editor.number, u"1"_s);
     }
 
+    // Provisions that nest triples and triple lists several levels deep, as an older program left them
+    // (identifiers of earlier rebuilds, hashes of other values), saved once each by the program. Loaded again,
+    // every provision hashes to its stored value: stepping through them asks nothing, and saving one unedited
+    // writes nothing.
+    void unchangedNestedProvisionsAskNothing()
+    {
+        Fixture f;
+        QVERIFY(test::writeAll(f.collectionPath(),
+                               test::readAll(test::fixturePath(u"collection/nested_triples/provisions.xml"_s))));
+        f.session->readConfig();
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        QCOMPARE(f.editor.countText, u"of 3"_s);
+        for (int n = 1; n <= 3; ++n) {
+            f.session->setChosenNumberProvisions(QString::number(n));
+            QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+            QCOMPARE(f.editor.number, QString::number(n));
+        }
+        const QByteArray saved = f.fileBytes();
+
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        f.editor.answerYes = true; // a question would also write
+        for (int step = 1; step <= 3; ++step) {
+            f.session->changeProvisionNumber(u"increment"_s);
+            QCOMPARE(f.editor.questions, 0);
+        }
+        QCOMPARE(f.editor.number, u"1"_s);
+        for (int n = 1; n <= 3; ++n) {
+            f.session->setChosenNumberProvisions(QString::number(n));
+            QVERIFY(!f.session->currentProvisionHasBeenChanged());
+            QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
+            QCOMPARE(f.editor.number, QString::number(n));
+        }
+        QCOMPARE(f.fileBytes(), saved);
+        QVERIFY(f.editor.errors.isEmpty());
+    }
+
     void editingFiveToEqualTwoShowsTwo()
     {
         Fixture f;

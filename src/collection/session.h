@@ -9,10 +9,10 @@
 
 #include "collection/config.h"
 #include "collection/provision_list.h"
+#include "collection/workspace.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +20,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace vorlex::model {
-class TermDataSource;
-}
 
 namespace vorlex::collection {
 
@@ -66,31 +62,16 @@ public:
     virtual void reportError(const QString &message) = 0;
 };
 
-// Local time with microseconds, as the file stores it.
-struct LocalTimestamp
-{
-    QDateTime time; // local time, whole seconds or finer
-    int microseconds = 0;
-};
-
-// "2021-07-05T11:26:36.127948"; the fraction is left out when it is zero.
-QString formatLastChangeDate(const LocalTimestamp &t);
-LocalTimestamp currentLocalTimestamp();
-// A random (version 4) UUID as 32 lower-case hexadecimal digits.
-QString randomUuidHex();
-
-// Where the session reads from and writes to, and its seams.
+// Where the session reads from and writes to. The rest (term data, clock, identifiers, language, triple list,
+// browser, ReqIF dates) is the workspace's.
 struct SessionEnvironment
 {
     QString configFilePath; // config.ini in the program folder
     QString scriptpath;     // the program folder string (defaults of the configuration)
     QString xslFilePath;    // the HTML export's style sheet
-    // Term data for the identifier rebuilds; null: every log ID resolves to itself.
-    const model::TermDataSource *termData = nullptr;
-    // (log ID, complete element text) stored for the given log IDs; empty without a term database.
+    // (log ID, complete element text) stored for the given log IDs; empty: the workspace's term database is
+    // asked (none without one).
     std::function<std::vector<std::pair<QString, QString>>(const QStringList &logIds)> completeElements;
-    std::function<LocalTimestamp()> clock = currentLocalTimestamp;
-    std::function<QString()> newUuid = randomUuidHex;
     // The export folder for plain text and HTML; empty: from TMP.
     QString exportFolder;
 };
@@ -98,7 +79,9 @@ struct SessionEnvironment
 class Session final
 {
 public:
-    Session(SessionEditor &editor, SessionEnvironment environment);
+    // The workspace must outlive the session. Loading a file sets the workspace's triple list, loading a
+    // provision its language.
+    Session(SessionEditor &editor, Workspace &workspace, SessionEnvironment environment);
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -196,7 +179,10 @@ private:
     bool writeCollection(xml::Document &collection, const QString &path);
     std::optional<int> numberFieldValue() const;
 
+    std::vector<std::pair<QString, QString>> storedCompleteElements(const QStringList &logIds) const;
+
     SessionEditor &m_editor;
+    Workspace &m_workspace;
     SessionEnvironment m_env;
 
     Config m_config;

@@ -1,12 +1,11 @@
 // The element-tree functions of the identifiers and the triple list (element tests, composite identifier,
-// part data), the rebuild on a copy and the program-wide list. The rebuild itself is in
+// part data) and the rebuild on a copy. The rebuild itself is in
 // triple_list_rebuild.cpp (the fast form the program runs) and triple_list_reference.cpp (its definition on
 // the element tree).
 #include "model/triple_list.h"
 
 #include "xml/field_path.h"
-
-#include <QUuid>
+#include "xml/spaces.h"
 
 #include <utility>
 
@@ -15,15 +14,6 @@ namespace vorlex::model {
 namespace {
 
 const QString termIdAttribute = QStringLiteral("termID");
-
-bool hasNonSpace(const QString &text)
-{
-    for (QChar c : text) {
-        if (c != u' ')
-            return true;
-    }
-    return false;
-}
 
 // All texts within the element (own text, descendants' texts and tails; not its own tail) joined with
 // single spaces; absent and empty texts are skipped.
@@ -61,7 +51,7 @@ xml::Element childByTag(xml::Element element, const char *tag)
 // The first non-blank termID in the subtree of element (element first), or a null QString.
 QString firstTermId(xml::Element element)
 {
-    if (const auto v = element.attributeIfPresent(termIdAttribute); v && hasNonSpace(*v))
+    if (const auto v = element.attributeIfPresent(termIdAttribute); v && !xml::onlySpaces(*v))
         return *v;
     for (xml::Element c = element.firstChild(); !c.isNull(); c = c.nextSibling()) {
         QString found = firstTermId(c);
@@ -70,23 +60,6 @@ QString firstTermId(xml::Element element)
     }
     return {};
 }
-
-TripleList &programTripleList()
-{
-    static TripleList list;
-    return list;
-}
-
-} // namespace
-
-QString nameBasedUuidHex(const QString &name)
-{
-    // The X.500 name space of RFC 4122.
-    static const QUuid x500Namespace(QStringLiteral("6ba7b814-9dad-11d1-80b4-00c04fd430c8"));
-    return QUuid::createUuidV3(x500Namespace, name.toUtf8()).toString(QUuid::Id128);
-}
-
-namespace {
 
 // For each child of element, the resolved ID of the first non-blank termID in its subtree, concatenated; empty
 // when that holds only spaces, else its name-based UUID.
@@ -100,7 +73,7 @@ template <typename Resolve> QString compositeOf(xml::Element element, const Reso
         if (!id.isNull())
             name += resolve(id);
     }
-    return hasNonSpace(name) ? nameBasedUuidHex(name) : QString();
+    return xml::onlySpaces(name) ? QString() : nameBasedUuidHex(name);
 }
 
 } // namespace
@@ -120,9 +93,9 @@ xml::Element getFirstElementWithContent(xml::Element element, const QString &nam
     if (element.isNull())
         return {};
     for (const xml::Element &e : element.iter(name)) {
-        if (!hasNonSpace(e.text()))
+        if (xml::onlySpaces(e.text()))
             continue;
-        if (withID && !hasNonSpace(e.attribute(termIdAttribute)))
+        if (withID && xml::onlySpaces(e.attribute(termIdAttribute)))
             continue;
         return e;
     }
@@ -151,7 +124,7 @@ bool elementHasProperty(xml::Element element)
     if (element.isNull())
         return false;
     for (xml::Element c = element.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if ((c.hasTag("property") || c.hasTag("particle")) && hasNonSpace(c.text()))
+        if ((c.hasTag("property") || c.hasTag("particle")) && !xml::onlySpaces(c.text()))
             return true;
     }
     return false;
@@ -192,13 +165,13 @@ TextElementData getTextElementData(xml::Element element, xml::Element tree, cons
         return {pathOf(element) + u'/' + element.tag(), text};
     }
     const QString own = element.text();
-    if (!propertyForm && hasNonSpace(own))
+    if (!propertyForm && !xml::onlySpaces(own))
         return {pathOf(element), own.trimmed()};
-    if (!hasNonSpace(own) && !element.isBlank()) {
+    if (xml::onlySpaces(own) && !element.isBlank()) {
         // A slot in nested-triple or triple-list form stands for the first subject with words in it.
         for (const xml::Element &subject : element.iter(QStringLiteral("subject"))) {
             const QString subjectText = subject.text();
-            if (!hasNonSpace(subjectText))
+            if (xml::onlySpaces(subjectText))
                 continue;
             const xml::Element parent = getParentElement(tree, subject);
             if (elementHasProperty(parent) && joinedText(parent).trimmed() != joinedText(subject).trimmed())
@@ -221,33 +194,6 @@ TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingLis
     const TermDataList data = termData ? termData->termDataList() : TermDataList();
     setTripleIDsInPlace(result.structure.root(), windowPath, data, result.list);
     return result;
-}
-
-const TripleList &tripleList()
-{
-    return programTripleList();
-}
-
-void setTripleList(TripleList list)
-{
-    programTripleList() = std::move(list);
-}
-
-xml::Document getAndSetTripleIDs(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                                 const TermDataSource *termData)
-{
-    TripleListUpdate result = updateTripleList(structure, deleteExistingList, windowPath, tripleList(), termData);
-    setTripleList(std::move(result.list));
-    return std::move(result.structure);
-}
-
-void getAndSetTripleIDsInPlace(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                               const TermDataSource *termData)
-{
-    TripleList list = deleteExistingList ? TripleList() : tripleList();
-    const TermDataList data = termData ? termData->termDataList() : TermDataList();
-    setTripleIDsInPlace(structure, windowPath, data, list);
-    setTripleList(std::move(list));
 }
 
 } // namespace vorlex::model

@@ -7,6 +7,7 @@
 #include "model/triple_list.h"
 
 #include "xml/rebuild_support.h"
+#include "xml/spaces.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -18,15 +19,6 @@
 namespace vorlex::model {
 
 namespace {
-
-bool hasNonSpaceBytes(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (c != ' ')
-            return true;
-    }
-    return false;
-}
 
 // Shrinks runs of two or more spaces to one.
 QString shrinkSpaces(const QString &text)
@@ -178,7 +170,7 @@ private:
     using Node = xml::FlatTree::Node;
 
     const Node &node(int i) const { return m_tree[i]; }
-    bool ownTextHasWords(int i) const { return hasNonSpaceBytes(xml::FlatTree::text(node(i))); }
+    bool ownTextHasWords(int i) const { return !xml::onlySpaces(xml::FlatTree::text(node(i))); }
     static bool isStructure(int tag) { return tag >= 0 && tag <= Condition; }
 
     void container(xml::Element c)
@@ -196,7 +188,7 @@ private:
             if (isStructure(node(i).tag))
                 setIdentifier(i);
             const Node &x = node(i);
-            if (m_tree.hasValue(x) && hasNonSpaceBytes(xml::FlatTree::value(x))) {
+            if (m_tree.hasValue(x) && !xml::onlySpaces(xml::FlatTree::value(x))) {
                 m_firstTermId[size_t(i)] = i;
                 continue;
             }
@@ -399,7 +391,7 @@ private:
             }
             m_name = name.toUtf8();
         }
-        if (!hasNonSpaceBytes(m_name)) {
+        if (xml::onlySpaces(m_name)) {
             m_tree.setAttribute(i, QByteArrayView());
             return;
         }
@@ -415,7 +407,7 @@ private:
         // A slot in property form without a property has no identifier of its own: a random one from the
         // property window or the composite of properties since cleared would stand in for its head term.
         if (r != Role::WithProperty && (x.tag == Subject || x.tag == Object) && child(i, Property) >= 0 &&
-            m_tree.hasValue(x) && hasNonSpaceBytes(xml::FlatTree::value(x)))
+            m_tree.hasValue(x) && !xml::onlySpaces(xml::FlatTree::value(x)))
             m_tree.setAttribute(i, QByteArrayView());
         if (r != Role::None)
             setComposite(i);
@@ -460,7 +452,7 @@ private:
             return -1;
         for (int k = i; k < node(i).end; ++k) {
             const Node &x = node(k);
-            if (x.tag == tag && ownTextHasWords(k) && m_tree.hasValue(x) && hasNonSpaceBytes(xml::FlatTree::value(x)))
+            if (x.tag == tag && ownTextHasWords(k) && m_tree.hasValue(x) && !xml::onlySpaces(xml::FlatTree::value(x)))
                 return k;
         }
         return -1;

@@ -9,12 +9,11 @@
 // terminology entries and tables into records), nisosts_records_p.h (the record writer).
 #pragma once
 
+#include "model/clock.h"
 #include "xml/document.h"
 
-#include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace vorlex::sources {
@@ -50,10 +49,10 @@ struct DocumentMetadata
 };
 DocumentMetadata readDocumentMetadata(const LoadedDocument &loaded);
 
-// Where the records get their creation time. The default reads the local clock.
+// Where the records get their creation time ("dateCreated": local time, microseconds unless they are zero).
 struct NisoParseOptions
 {
-    std::function<QDateTime()> clock;
+    model::Clock *clock = nullptr; // the workspace's; null: the system clock
 };
 
 // The `originalElementsCollection` of a document (root element of the returned document), or nullopt when
@@ -63,8 +62,5 @@ std::optional<xml::Document> parseNisoFile(const QString &path, const NisoParseO
 // The same for a document already loaded; path is what goes into `filePath`.
 xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &path,
                                 const NisoParseOptions &options = {});
-
-// "dateCreated" form: local ISO 8601 without offset, with microseconds unless they are zero.
-QString isoDateTimeWithMicroseconds(const QDateTime &time);
 
 } // namespace vorlex::sources

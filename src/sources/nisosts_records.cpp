@@ -34,38 +34,6 @@ QString collapseSlashes(const QString &path)
     return out;
 }
 
-// Local time without offset. Reading the zone for every record is slow, so the offset is taken once per
-// parse and the formatted text is reused within one millisecond.
-class RecordClock
-{
-public:
-    explicit RecordClock(const NisoParseOptions &options) : m_clock(options.clock)
-    {
-        if (!m_clock) {
-            const QDateTime now = QDateTime::currentDateTime();
-            m_offsetMs = qint64(now.offsetFromUtc()) * 1000;
-        }
-    }
-
-    QString now()
-    {
-        if (m_clock)
-            return isoDateTimeWithMicroseconds(m_clock());
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-        if (ms != m_lastMs) {
-            m_lastMs = ms;
-            m_last = isoDateTimeWithMicroseconds(QDateTime::fromMSecsSinceEpoch(ms + m_offsetMs, Qt::UTC));
-        }
-        return m_last;
-    }
-
-private:
-    std::function<QDateTime()> m_clock;
-    qint64 m_offsetMs = 0;
-    qint64 m_lastMs = -1;
-    QString m_last;
-};
-
 // One attribute of an `originalElement`: where its value comes from. The table lists them in the written order.
 struct RecordAttribute
 {
@@ -220,9 +188,11 @@ xml::Document RecordWriter::finish(std::vector<size_t> sorted)
     const auto time = std::find_if(attributes.begin(), attributes.end(), [](const RecordAttribute &attribute) {
         return attribute.from == RecordAttribute::From::Clock;
     });
-    RecordClock clock(m_options);
+    model::SystemClock systemClock;
+    model::Clock &clock = m_options.clock ? *m_options.clock : systemClock;
+    model::IsoLocalTimeCache dates(model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
     for (const xml::Element &e : order)
-        xml::setSharedAttribute(e, time->name, clock.now());
+        xml::setSharedAttribute(e, time->name, dates.text(clock.now()));
     return std::move(m_doc);
 }
 
@@ -261,15 +231,6 @@ xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> rec
     RecordWriter writer(path, metadata, options);
     writer.add(std::move(records));
     return writer.finish();
-}
-
-QString isoDateTimeWithMicroseconds(const QDateTime &time)
-{
-    const int ms = time.time().msec();
-    QString text = time.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    if (ms != 0)
-        text += u'.' + QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0')) + u"000"_s;
-    return text;
 }
 
 } // namespace vorlex::sources

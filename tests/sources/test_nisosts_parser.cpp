@@ -4,6 +4,7 @@
 #include "sources/nisosts_parser.h"
 #include "sources/nisosts_records_p.h"
 #include "sources/nisosts_text_p.h"
+#include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
@@ -30,12 +31,13 @@ using namespace vorlex::sources;
 
 namespace {
 
-const QDateTime fixedTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+const model::TimePoint fixedTime = test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
 
 NisoParseOptions fixedClock()
 {
+    static test::FixedClock clock(fixedTime);
     NisoParseOptions options;
-    options.clock = [] { return fixedTime; };
+    options.clock = &clock;
     return options;
 }
 
@@ -584,8 +586,11 @@ void TestNisostsParser::paragraphNumberAgreesWithExpression()
 
 void TestNisostsParser::dateCreatedForm()
 {
-    QCOMPARE(isoDateTimeWithMicroseconds(fixedTime), u"2024-05-06T07:08:09.123000"_s);
-    QCOMPARE(isoDateTimeWithMicroseconds(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))), u"2024-05-06T07:08:09"_s);
+    const auto text = [](model::TimePoint t) {
+        return model::isoLocalTime(t, model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
+    };
+    QCOMPARE(text(fixedTime), u"2024-05-06T07:08:09.123000"_s);
+    QCOMPARE(text(test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9))), u"2024-05-06T07:08:09"_s);
     // The default clock writes the same form.
     const auto doc = parseNisoFile(fixture(u"release_version.xml"_s));
     QVERIFY(doc);
@@ -923,16 +928,16 @@ void TestNisostsParser::pipelineGivesWhatTheStepsGive()
     }
     const std::optional<LoadedDocument> loaded = loadXmlFile(path);
     QVERIFY(loaded);
+    test::FixedClock clock(test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9, 1)), std::chrono::milliseconds(1));
     NisoParseOptions options;
-    auto tick = std::make_shared<int>(0);
-    options.clock = [tick] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).addMSecs(++*tick); };
+    options.clock = &clock;
     const xml::Document piped = parseNisoDocument(*loaded, path, options);
 
     const xml::Element root = loaded->document.root();
     std::vector<SentenceRecord> records = processParagraphs(extractParagraphs(root));
     for (SentenceRecord &table : extractTables(root))
         records.push_back(std::move(table));
-    *tick = 0;
+    clock.restart();
     const xml::Document stepwise =
         createOriginalElementFromSentences(std::move(records), path, readDocumentMetadata(*loaded), options);
     QCOMPARE(xml::toFileForm(piped), xml::toFileForm(stepwise));

@@ -155,6 +155,16 @@ struct Fixture
     }
 };
 
+// The navigation rows name their action as a button would: "increment", "decrement" or a number.
+collection::NavigationAction navigationAction(const QString &name)
+{
+    if (name == u"increment")
+        return collection::NavigationStep::Increment;
+    if (name == u"decrement")
+        return collection::NavigationStep::Decrement;
+    return name.toInt();
+}
+
 } // namespace
 
 class TestSession : public QObject
@@ -366,7 +376,7 @@ private slots:
         Fixture f;
         f.makeProvisions(5);
         f.session->setChosenNumberProvisions(start);
-        f.session->changeProvisionNumber(action);
+        f.session->changeProvisionNumber(navigationAction(action));
         QCOMPARE(f.editor.number, shown);
         QCOMPARE(f.editor.questions, 0); // nothing changed, no question
         QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer[%1]/provision"_s.arg(shown));
@@ -405,7 +415,7 @@ private slots:
         f.typeSystem(u"cable 2 edited"_s);
         const QByteArray before = f.fileBytes();
         f.editor.answerYes = false;
-        f.session->changeProvisionNumber(u"increment"_s);
+        f.session->changeProvisionNumber(collection::NavigationStep::Increment);
         QCOMPARE(f.editor.questions, 1);
         QCOMPARE(f.editor.number, u"3"_s);
         QCOMPARE(f.fileBytes(), before);
@@ -413,7 +423,7 @@ private slots:
         f.session->setChosenNumberProvisions(u"2"_s);
         f.typeSystem(u"cable 2 edited"_s);
         f.editor.answerYes = true;
-        f.session->changeProvisionNumber(u"increment"_s);
+        f.session->changeProvisionNumber(collection::NavigationStep::Increment);
         QCOMPARE(f.editor.questions, 2);
         QCOMPARE(f.editor.number, u"3"_s);
         f.session->setChosenNumberProvisions(u"2"_s);
@@ -511,7 +521,7 @@ private slots:
             opened.append(url);
             return true;
         });
-        QVERIFY(f.session->exportHTML(u"plaintext"_s).isEmpty()); // no file open
+        QVERIFY(f.session->exportHTML(collection::ExportKind::PlainText).isEmpty()); // no file open
         QVERIFY(f.session->exportReqIf().isEmpty());
         QCOMPARE(f.editor.errors.size(), 2);
         QVERIFY(f.editor.dialog.isEmpty());
@@ -519,14 +529,14 @@ private slots:
         f.makeProvisions(2);
         f.session->setChosenNumberProvisions(u"2"_s);
         f.typeSystem(u"cable 2 edited"_s); // saved without asking before the export
-        const QString url = f.session->exportHTML(u"plaintext"_s);
+        const QString url = f.session->exportHTML(collection::ExportKind::PlainText);
         QCOMPARE(opened, QStringList{url});
         QVERIFY(url.startsWith(u"file://"_s + f.dir.filePath(u"export/"_s)));
         QVERIFY(url.endsWith(u"_vorlex_plaintext.txt"_s));
         QCOMPARE(f.editor.questions, 0);
         const QByteArray text = test::readAll(QUrl(url).toLocalFile());
         QCOMPARE(text, QByteArray("Cable 1 has screen.\r\nCable 2 edited has screen.\r\n"));
-        QVERIFY(f.session->exportHTML(u"html"_s).endsWith(u"_vorlex_table.html"_s));
+        QVERIFY(f.session->exportHTML(collection::ExportKind::Html).endsWith(u"_vorlex_table.html"_s));
 
         f.editor.saveAnswer = QString(); // cancelled
         QVERIFY(f.session->exportReqIf().isEmpty());
@@ -626,10 +636,10 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("wrap up") << 3 << "increment" << 3 << 1;
         QTest::newRow("wrap down") << 1 << "decrement" << 3 << 3;
-        QTest::newRow("number as text") << 1 << "2" << 3 << 2;
+        QTest::newRow("a number") << 1 << "2" << 3 << 2;
         QTest::newRow("beyond") << 1 << "7" << 3 << 1;
         QTest::newRow("empty list") << 0 << "increment" << 0 << 1;
-        QTest::newRow("unknown action") << 2 << "sideways" << 3 << 2;
+        QTest::newRow("zero") << 2 << "0" << 3 << 3;
     }
     void navigateNumberArithmetic()
     {
@@ -637,7 +647,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, length);
         QFETCH(int, expected);
-        QCOMPARE(collection::navigateNumber(current, action, length), expected);
+        QCOMPARE(collection::navigateNumber(current, navigationAction(action), length), expected);
     }
 };
 

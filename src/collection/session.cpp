@@ -166,8 +166,8 @@ std::vector<ProvisionListTexts> Session::listTexts(const std::vector<Element> &c
     texts.reserve(containers.size());
     for (const Element &c : containers) {
         const void *node = c.raw();
-        auto known = keptTree && m_store.changedContainers().count(node) == 0 ? m_listTexts.find(node)
-                                                                                : m_listTexts.end();
+        auto known =
+            keptTree && m_store.changedContainers().count(node) == 0 ? m_listTexts.find(node) : m_listTexts.end();
         ProvisionListTexts t = known != m_listTexts.end() ? std::move(known->second) : getMetadataFromXML(c);
         texts.push_back(t);
         byNode.emplace(node, std::move(t));
@@ -351,20 +351,18 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
     const QString path = collectionPath();
     const std::optional<int> number = numberFieldValue();
     qsizetype existing = -1;
-    const StoredCollection::ChangeResult result =
-        m_store.change(path, m_env.termData, [&](CollectionChange &change) {
-            const std::vector<Element> stored = change.containers();
-            existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
-            if (existing >= 0)
-                return false;
-            const bool append =
-                !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
-            if (append)
-                change.append(std::move(container));
-            else
-                change.replace(stored[std::size_t(*number - 1)], std::move(container));
-            return true;
-        });
+    const StoredCollection::ChangeResult result = m_store.change(path, m_env.termData, [&](CollectionChange &change) {
+        const std::vector<Element> stored = change.containers();
+        existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
+        if (existing >= 0)
+            return false;
+        const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
+        if (append)
+            change.append(std::move(container));
+        else
+            change.replace(stored[std::size_t(*number - 1)], std::move(container));
+        return true;
+    });
     if (result.outcome == StoredCollection::Outcome::Unchanged && existing >= 0) {
         selectProvision(int(existing) + 1);
         printLine("Provision already exists.");
@@ -394,15 +392,14 @@ void Session::deleteProvisionButtonPressed()
     const QString path = collectionPath();
     const int n = *number;
     int storedCount = 0;
-    const StoredCollection::ChangeResult result =
-        m_store.change(path, m_env.termData, [&](CollectionChange &change) {
-            const std::vector<Element> stored = change.containers();
-            storedCount = int(stored.size());
-            if (n < 1 || n > storedCount)
-                return false;
-            change.setTag(stored[std::size_t(n - 1)], hiddenTag);
-            return true;
-        });
+    const StoredCollection::ChangeResult result = m_store.change(path, m_env.termData, [&](CollectionChange &change) {
+        const std::vector<Element> stored = change.containers();
+        storedCount = int(stored.size());
+        if (n < 1 || n > storedCount)
+            return false;
+        change.setTag(stored[std::size_t(n - 1)], hiddenTag);
+        return true;
+    });
     if (result.outcome != StoredCollection::Outcome::Written) {
         reportChangeFailure(result, QStringLiteral("\nNothing was hidden; the file is unchanged."));
         return;

@@ -110,11 +110,9 @@ public:
 private:
     bool canChangeInPlace(const QString &path, const model::TermDataList &terms) const;
     ChangeResult changeInPlace(const QString &path, const model::TermDataSource *termData,
-                               const model::TermDataList &terms,
-                               const std::function<bool(CollectionChange &)> &edit);
+                               const model::TermDataList &terms, const std::function<bool(CollectionChange &)> &edit);
     ChangeResult changeFromFile(const QString &path, const model::TermDataSource *termData,
-                                const model::TermDataList &terms,
-                                const std::function<bool(CollectionChange &)> &edit);
+                                const model::TermDataList &terms, const std::function<bool(CollectionChange &)> &edit);
     // Takes the edits back after a declined edit or a failed write.
     void takeBack(CollectionChange &change);
     // After a write: the collection written becomes the one held, as the display read of the file gives it;

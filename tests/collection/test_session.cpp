@@ -6,9 +6,11 @@
 #include "collection/export_text_html.h"
 #include "collection/session.h"
 #include "model/plain_text.h"
+#include "model/triple_list.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
+#include "xml/serializer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -298,6 +300,56 @@ private slots:
             const int next = std::min(hide + 1, count);
             QCOMPARE(f.session->xmlStructure().attribute(u"GUID"_s), guids.at(next == hide ? hide - 2 : hide));
         }
+    }
+
+    // After every change the session keeps the collection it wrote instead of reading the file back: it must
+    // be what reading the file back gives (same bytes when serialised, same triple list), also after the file
+    // was changed by another program.
+    void keptCollectionEqualsTheFileReadBack()
+    {
+        Fixture f;
+        auto check = [&](const char *step) {
+            const QByteArray kept = xml::toFileForm(f.session->xmlFileElement());
+            const model::TripleList keptList = model::tripleList();
+            const collection::CollectionReadResult read = collection::loadProvisionsFile(f.collectionPath(), nullptr);
+            QVERIFY2(kept == xml::toFileForm(read.collection), step);
+            QVERIFY2(keptList == model::tripleList(), step);
+        };
+        f.makeProvisions(4);
+        check("saves");
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 edited"_s, u"is connected to"_s, u"earth"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        check("edit");
+        f.session->setChosenNumberProvisions(u"3"_s);
+        f.session->deleteProvisionButtonPressed();
+        check("hide");
+        f.session->setChosenNumberProvisions(u"1"_s);
+        f.typeSystem(u"cable 1 edited"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        check("edit after hide");
+        f.session->restoreHidden();
+        check("restore");
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.session->deleteProvisionButtonPressed();
+        f.session->deleteHidden();
+        check("delete hidden");
+
+        // Another program changes the file (here the stored hash of provision 3, keeping the size): the change
+        // check and the next save see its content, not what the session kept.
+        const QByteArray mine = f.fileBytes();
+        const QByteArray hash = f.session->provisionHashes().at(2).toLatin1();
+        QByteArray other = mine;
+        other.replace(hash, QByteArray(hash.size(), '0'));
+        QVERIFY(other != mine);
+        QVERIFY(test::writeAll(f.collectionPath(), other));
+        f.session->setChosenNumberProvisions(u"3"_s);
+        QVERIFY(f.session->currentProvisionHasBeenChanged());
+        f.session->setChosenNumberProvisions(u"1"_s);
+        f.typeSystem(u"cable 1 again"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        QVERIFY(f.fileBytes().contains(QByteArray(hash.size(), '0')));
+        check("after another program wrote");
     }
 
     void hidingOutOfRangeDoesNothing()

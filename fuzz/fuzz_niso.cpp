@@ -1,10 +1,11 @@
 // The NISO STS reader on arbitrary bytes: it loads or refuses, never crashes, and its records serialise.
 #include "fuzz_support.h"
 
+#include "model/clock.h"
 #include "sources/nisosts_parser.h"
 #include "xml/serializer.h"
 
-#include <QDateTime>
+#include <chrono>
 
 using namespace vorlex;
 
@@ -22,8 +23,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
     const QString path = fuzz::writeScratch("niso.xml", fuzz::bytes(data, size));
+    // A fixed time: what is checked must not depend on when the input runs.
+    class FixedClock final : public model::Clock
+    {
+    public:
+        model::TimePoint now() override { return model::TimePoint(std::chrono::seconds(1704164645)); }
+    } clock;
     sources::NisoParseOptions options;
-    options.clock = [] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); };
+    options.clock = &clock;
     if (std::optional<xml::Document> records = sources::parseNisoFile(path, options)) {
         const QByteArray bytes = xml::toFileForm(*records);
         if (!xml::Document::parseMemory(bytes, QStringLiteral("records")))

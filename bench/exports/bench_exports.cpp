@@ -6,6 +6,7 @@
 #include "collection/provision_list.h"
 #include "collection/reqif.h"
 #include "generators.h"
+#include "model/clock.h"
 #include "xml/document.h"
 
 #include <QTemporaryDir>
@@ -57,7 +58,8 @@ void reqIfDocument(benchmark::State &state)
     collection::ReqIfHeader header;
     header.title = QStringLiteral("provisions");
     header.collectionFileName = QStringLiteral("provisions.xml");
-    header.dates = collection::programRunDates();
+    model::SystemClock clock;
+    header.dates = collection::ReqIfRunDates::read(clock);
     for (auto _ : state)
         benchmark::DoNotOptimize(collection::writeProvisionsToReqIF(in.containers, header));
 }

@@ -3,6 +3,7 @@
 //   bench_nisosts [DOC.xml] [--benchmark_...]
 #include "collection/collection_file.h"
 #include "collection/niso_import.h"
+#include "model/clock.h"
 #include "nisosts_generator.h"
 #include "sources/nisosts_parser.h"
 #include "xml/document.h"
@@ -105,7 +106,8 @@ void buildContainers(benchmark::State &state)
         state.SkipWithError("document does not load");
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QString now =
+        model::isoLocalTime(model::SystemClock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
     const collection::NisoContainerBuilder builder;
     for (auto _ : state) {
         int n = 0;
@@ -155,7 +157,8 @@ void importWithCopyingWriter(benchmark::State &state)
         state.ResumeTiming();
         collection::CollectionReadResult read = collection::getSavedProvisionsFromFile(collectionPath);
         const collection::NisoContainerBuilder builder;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QString now =
+            model::isoLocalTime(model::SystemClock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
         int n = 0;
         for (xml::Element r = records->root().firstChild(); r; r = r.nextSibling())
             read.collection.root().append(

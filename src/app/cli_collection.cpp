@@ -74,15 +74,16 @@ int runNormalize(const QStringList &args, const CliContext &ctx)
 
     // Identifiers are recomputed with the term database of the program folder, as the program does; without
     // it every log ID stands for itself.
-    const CliTerminology terms = openCliTerminology(ctx);
+    openCliTerminology(ctx);
+    const model::TermDataSource *termData = &ctx.workspace->termData();
     if (output.isEmpty()) {
-        if (!ctx.writeOut(collection::collectionFileBytes(read.collection, terms.termData.get()))) {
+        if (!ctx.writeOut(collection::collectionFileBytes(read.collection, termData))) {
             ctx.printError(u"cannot write to standard output"_s);
             return ExitFailure;
         }
         return ExitOk;
     }
-    const collection::WriteResult w = collection::writeCollectionFile(read.collection, output, terms.termData.get());
+    const collection::WriteResult w = collection::writeCollectionFile(read.collection, output, termData);
     if (!w.ok) {
         ctx.printError(w.error);
         return ExitFailure;

@@ -4,6 +4,8 @@
 // return an exit code; they never throw and never exit the process themselves.
 #pragma once
 
+#include "collection/workspace.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,9 @@ struct CliContext
 {
     // The program folder string (see collection/program_paths.h): beside the executable, or --program-folder.
     QString programFolder;
+    // The run's workspace (clock, IDs, term databases, language, ReqIF run dates), created at start; never null
+    // while a command runs.
+    collection::Workspace *workspace = nullptr;
     QIODevice *in = nullptr;
     QIODevice *out = nullptr;
     QIODevice *err = nullptr;

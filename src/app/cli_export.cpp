@@ -101,7 +101,7 @@ int runExportReqIf(const QStringList &args, const CliContext &ctx)
     collection::ReqIfHeader header;
     header.title = collection::reqIfProposedName(path);
     header.collectionFileName = QFileInfo(path).fileName();
-    header.dates = collection::programRunDates();
+    header.dates = ctx.workspace->reqIfRunDates();
     const std::vector<xml::Element> containers = read.collection.root().children(u"provisionContainer"_s);
     return deliver(collection::writeProvisionsToReqIF(containers, header), a, ctx);
 }

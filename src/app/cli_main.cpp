@@ -77,7 +77,10 @@ int main(int argc, char *argv[])
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
+    // Created first: the ReqIF run dates are the clock's readings at start.
+    vorlex::collection::Workspace workspace;
     CliContext ctx;
+    ctx.workspace = &workspace;
     ctx.in = &in;
     ctx.out = &out;
     ctx.err = &err;

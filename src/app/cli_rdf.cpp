@@ -72,38 +72,35 @@ std::optional<LoadedSet> loadSet(const QString &path, const model::TermDataSourc
     return LoadedSet{std::move(saved.set), std::move(saved.tripleList)};
 }
 
-// The term database the export reads: the program's, or the one named by --term-db.
-struct ExportDatabase
-{
-    CliTerminology program;
-    std::unique_ptr<terminology::TermDatabase> own;
-    std::unique_ptr<terminology::DatabaseTermDataSource> ownData;
-    terminology::TermDatabase *database = nullptr;
-    const model::TermDataSource *termData = nullptr;
-};
-
-bool openExportDatabase(const RdfArgs &args, const CliContext &ctx, ExportDatabase *db)
+// Opens the term database the export reads into the workspace: the program's, or the one named by --term-db.
+// False after a message when there is none.
+bool openExportDatabase(const RdfArgs &args, const CliContext &ctx)
 {
     if (args.termDb.isEmpty()) {
-        db->program = openCliTerminology(ctx);
-        db->database = db->program.databases.terms.get();
-        db->termData = db->program.termData.get();
-        if (!db->database) {
+        openCliTerminology(ctx);
+        if (!ctx.workspace->termDatabase()) {
             ctx.printError(u"the RDF export needs the term database"_s);
             return false;
         }
         return true;
     }
     QString error;
-    db->own = terminology::TermDatabase::open(args.termDb, &error);
-    if (!db->own) {
+    terminology::TerminologyDatabases databases;
+    databases.terms = terminology::TermDatabase::open(args.termDb, &error);
+    if (!databases.terms) {
         ctx.printError(error);
         return false;
     }
-    db->ownData = std::make_unique<terminology::DatabaseTermDataSource>(db->own.get());
-    db->database = db->own.get();
-    db->termData = db->ownData.get();
+    ctx.workspace->setDatabases(std::move(databases));
     return true;
+}
+
+// The exporter of a loaded set with the workspace's database, clock and language.
+void setUpExporter(ontology::RDFExport &exporter, const RdfArgs &args, const CliContext &ctx)
+{
+    ctx.workspace->setLanguage(args.language);
+    exporter.setLanguage(ctx.workspace->language());
+    exporter.setClock(ctx.workspace->clock());
 }
 
 QString programFolderPath(const CliContext &ctx)
@@ -117,15 +114,14 @@ int runExportRdf(const QStringList &args, const CliContext &ctx)
     RdfArgs a;
     if (const int rc = parseRdfArgs(args, ctx, usage, false, &a); rc != ExitOk)
         return rc;
-    ExportDatabase db;
-    if (!openExportDatabase(a, ctx, &db))
+    if (!openExportDatabase(a, ctx))
         return ExitFailure;
-    const std::optional<LoadedSet> set = loadSet(a.collection, db.termData, ctx);
+    const std::optional<LoadedSet> set = loadSet(a.collection, &ctx.workspace->termData(), ctx);
     if (!set)
         return ExitFailure;
     ontology::RDFExport exporter(set->collection.root(), QDir::fromNativeSeparators(a.collection), set->tripleList,
-                                 db.database);
-    exporter.setLanguage(a.language);
+                                 ctx.workspace->termDatabase());
+    setUpExporter(exporter, a, ctx);
     QString error;
     if (a.output.isEmpty()) {
         const std::optional<QByteArray> bytes = exporter.writeProvisionsToRDF(&error);
@@ -148,10 +144,9 @@ int runExportVowl(const QStringList &args, const CliContext &ctx)
     RdfArgs a;
     if (const int rc = parseRdfArgs(args, ctx, usage, true, &a); rc != ExitOk)
         return rc;
-    ExportDatabase db;
-    if (!openExportDatabase(a, ctx, &db))
+    if (!openExportDatabase(a, ctx))
         return ExitFailure;
-    const std::optional<LoadedSet> set = loadSet(a.collection, db.termData, ctx);
+    const std::optional<LoadedSet> set = loadSet(a.collection, &ctx.workspace->termData(), ctx);
     if (!set)
         return ExitFailure;
     const QString folder = QDir::cleanPath(QDir(a.output).absolutePath());
@@ -161,8 +156,9 @@ int runExportVowl(const QStringList &args, const CliContext &ctx)
     }
 
     const QString collectionPath = QDir::fromNativeSeparators(a.collection);
-    ontology::RDFExport exporter(set->collection.root(), collectionPath, set->tripleList, db.database);
-    exporter.setLanguage(a.language);
+    ontology::RDFExport exporter(set->collection.root(), collectionPath, set->tripleList,
+                                 ctx.workspace->termDatabase());
+    setUpExporter(exporter, a, ctx);
     const QString rdfPath = folder + u'/' + ontology::proposedRdfFileName(collectionPath);
     QString error;
     if (!exporter.writeProvisionsToRDF(rdfPath, &error)) {

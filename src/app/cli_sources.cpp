@@ -4,12 +4,10 @@
 #include "collection/niso_import.h"
 #include "collection/program_paths.h"
 #include "sources/nisosts_parser.h"
-#include "terminology/term_database.h"
+#include "terminology/terminology_databases.h"
 #include "xml/serializer.h"
 
 #include <QFileInfo>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +24,9 @@ std::optional<xml::Document> readRecords(const QString &path, const CliContext &
         ctx.printError(u"cannot read the NISO STS document: "_s + error);
         return std::nullopt;
     }
-    return sources::parseNisoDocument(*loaded, path);
+    sources::NisoParseOptions options;
+    options.clock = &ctx.workspace->clock();
+    return sources::parseNisoDocument(*loaded, path, options);
 }
 
 int runSentences(const QStringList &args, const CliContext &ctx)
@@ -55,20 +55,20 @@ int runImport(const QStringList &args, const CliContext &ctx)
 
     // The write rebuilds the identifiers of every provision of the file, with the term database as the program
     // uses it; without it every log ID stands for itself, as in the program when the database cannot be opened.
-    collection::NisoImportOptions options;
+    // Only the term database: the word classes play no part in the write.
     const QString termDbPath = collection::ProgramPaths::fromScriptPath(ctx.programFolder).termDB;
-    std::unique_ptr<terminology::TermDatabase> database;
-    std::unique_ptr<terminology::DatabaseTermDataSource> termData;
     if (QFileInfo::exists(termDbPath)) {
         QString error;
-        database = terminology::TermDatabase::open(termDbPath, &error);
-        if (database) {
-            termData = std::make_unique<terminology::DatabaseTermDataSource>(database.get());
-            options.termData = termData.get();
-        } else {
+        terminology::TerminologyDatabases databases;
+        databases.terms = terminology::TermDatabase::open(termDbPath, &error);
+        if (!databases.terms)
             ctx.printError(u"term database not used: "_s + error);
-        }
+        ctx.workspace->setDatabases(std::move(databases));
     }
+    collection::NisoImportOptions options;
+    options.clock = &ctx.workspace->clock();
+    options.ids = &ctx.workspace->ids();
+    options.termData = &ctx.workspace->termData();
 
     const collection::NisoImportResult result =
         collection::addAllNisoProvisionToFile(args.at(1), records->root(), options);

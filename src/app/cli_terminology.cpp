@@ -4,15 +4,12 @@
 
 namespace vorlex::app {
 
-CliTerminology openCliTerminology(const CliContext &ctx)
+void openCliTerminology(const CliContext &ctx)
 {
     const collection::ProgramPaths paths = collection::ProgramPaths::fromScriptPath(ctx.programFolder);
-    CliTerminology t;
-    t.databases = terminology::openTerminologyDatabases(paths.wordClassesDB, paths.termDB);
-    if (!t.databases.message.isEmpty())
-        ctx.printError(t.databases.message);
-    t.termData = std::make_unique<terminology::DatabaseTermDataSource>(t.databases.terms.get());
-    return t;
+    const QString message = ctx.workspace->openDatabases(paths.wordClassesDB, paths.termDB);
+    if (!message.isEmpty())
+        ctx.printError(message);
 }
 
 } // namespace vorlex::app

@@ -2,6 +2,7 @@
 // relations (the relations of a term or triple, with names), to check a database from a shell.
 #include "app/cli_command.h"
 #include "app/cli_terminology.h"
+#include "terminology/term_database.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,12 +14,13 @@ int runSearch(const QStringList &args, const CliContext &ctx)
     const QString usage = u"terms search TEXT"_s;
     if (args.size() != 1)
         return ctx.usageError(u"expected one TEXT (quote it when it has spaces)"_s, usage);
-    const CliTerminology t = openCliTerminology(ctx);
-    if (!t.databases.terms)
+    openCliTerminology(ctx);
+    terminology::TermDatabase *terms = ctx.workspace->termDatabase();
+    if (!terms)
         return ExitFailure;
-    const auto found = t.databases.terms->getTermsMatchList(args.first());
+    const auto found = terms->getTermsMatchList(args.first());
     if (!found) {
-        ctx.printError(u"the term search failed: "_s + t.databases.terms->lastError());
+        ctx.printError(u"the term search failed: "_s + terms->lastError());
         return ExitFailure;
     }
     // One term a line: ID, preferred name and word class, separated by tabs.
@@ -32,12 +34,13 @@ int runRelations(const QStringList &args, const CliContext &ctx)
     const QString usage = u"terms relations ID"_s;
     if (args.size() != 1 || args.first().trimmed().isEmpty())
         return ctx.usageError(u"expected one term ID or triple ID"_s, usage);
-    const CliTerminology t = openCliTerminology(ctx);
-    if (!t.databases.terms)
+    openCliTerminology(ctx);
+    terminology::TermDatabase *terms = ctx.workspace->termDatabase();
+    if (!terms)
         return ExitFailure;
-    const auto relations = t.databases.terms->getExistingDBRelations(args.first(), true);
+    const auto relations = terms->getExistingDBRelations(args.first(), true);
     if (!relations) {
-        ctx.printError(u"reading the relations failed: "_s + t.databases.terms->lastError());
+        ctx.printError(u"reading the relations failed: "_s + terms->lastError());
         return ExitFailure;
     }
     // As the terminology window lists them: source, relation and target, joined by single spaces.

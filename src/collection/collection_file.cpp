@@ -208,7 +208,7 @@ CollectionReadResult loadProvisionsFile(const QString &filepath, const model::Te
             reportReadError(filepath);
         result.collection = emptyCollection();
     }
-    rebuildIdentifiersAndTripleList(result.collection, termData);
+    result.tripleList = rebuildIdentifiersAndTripleList(result.collection, termData);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // refuses such files and writes atomically (QSaveFile), so a failure leaves the old file as it was.
 #pragma once
 
+#include "model/triple_list.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -72,6 +73,9 @@ struct CollectionReadResult
     // The file as it was when the read began: a write that finds it unchanged need not read it once more to
     // know that it may replace it, and a holder of the collection knows whether it still is the file's.
     FileStamp stamp;
+    // The triple list of the collection (loadProvisionsFile only; empty from getSavedProvisionsFromFile). The
+    // session keeps it in the workspace.
+    model::TripleList tripleList;
 
     // False when writing to the file would destroy content that could not be read as a collection.
     bool fileMayBeReplaced() const
@@ -83,7 +87,8 @@ struct CollectionReadResult
 // The reader for display and editing. An empty file gives an empty provisionCollection; a file that cannot
 // be parsed too, after the line "Error reading file " + path on standard output. savedProvision and pre are
 // renamed to provisionContainer and particle everywhere (the root keeps its tag, a foreign root too). Then the
-// identifiers are rebuilt over the whole collection (termData may be null: every log ID resolves to itself).
+// identifiers and the triple list are rebuilt over the whole collection (termData may be null: every log ID
+// resolves to itself).
 CollectionReadResult loadProvisionsFile(const QString &filepath, const model::TermDataSource *termData);
 
 // The reader used before every change of the file. Any failure (missing file too) gives a new empty
@@ -146,8 +151,7 @@ public:
 // replaced is already done.
 // appendContainers, when given, is called once after the collection's own children are written and passes
 // further containers to the appender; the file then holds the bytes of the collection with those containers
-// appended. The program-wide triple list becomes that of collection alone: the added containers are listed
-// when the written file is read.
+// appended. Writers return no triple list: the list is that of the written file, made when it is read again.
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
                                          const model::TermDataSource *termData,
                                          const CollectionReadResult *readFrom = nullptr,

@@ -16,15 +16,6 @@ namespace {
 
 const QString functionsNamespace = QStringLiteral("urn:vorlex:xslt-functions");
 
-BrowserOpener &browserOpener()
-{
-    static BrowserOpener opener = [](const QString &url) {
-        // Started from an argument vector, never through a shell; not waited for.
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {url});
-    };
-    return opener;
-}
-
 // The functions the style sheet may call: the sentence of a container and a term's words without marks.
 std::vector<xml::XsltFunction> styleSheetFunctions()
 {
@@ -156,15 +147,10 @@ QString fileUrl(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-void setBrowserOpener(BrowserOpener opener)
+bool openWithDesktop(const QString &url)
 {
-    browserOpener() = std::move(opener);
-}
-
-bool openInBrowser(const QString &url)
-{
-    const BrowserOpener &opener = browserOpener();
-    return opener ? opener(url) : false;
+    // Started from an argument vector, never through a shell; not waited for.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url});
 }
 
 } // namespace vorlex::collection

@@ -2,7 +2,7 @@
 // a temporary folder of its own (emptied first) named by the local time of the export. The HTML page is the
 // collection file transformed by the style sheet data/Vorlex.xsl; the plain text is one line (CRLF, UTF-8)
 // per provision, hidden ones included. Failures come back as a message naming the file or folder; the
-// collection file is only read. Opening the browser goes through one replaceable function.
+// collection file is only read. Opening the browser is the workspace's.
 #pragma once
 
 #include "xml/document.h"
@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace vorlex::collection {
@@ -60,10 +59,9 @@ ExportResult writeExport(ExportKind kind, const QString &collectionPath, const Q
 // The "file://" URL of a local file (percent-encoded where needed, so paths with spaces stay valid).
 QString fileUrl(const QString &path);
 
-// Opens a URL in the web browser. By default a desktop opener ("xdg-open" on Linux) is started and not waited
-// for; the desktop program and the tests replace it. Returns false when the browser could not be started.
-using BrowserOpener = std::function<bool(const QString &url)>;
-void setBrowserOpener(BrowserOpener opener);
-bool openInBrowser(const QString &url);
+// Opens a URL with the desktop's opener ("xdg-open"), started and not waited for; false when it could not be
+// started. The workspace's default browser opener (Workspace::openInBrowser); the desktop program may set
+// another.
+bool openWithDesktop(const QString &url);
 
 } // namespace vorlex::collection

@@ -10,18 +10,18 @@ model::TermIdResolver termIdResolver(const model::TermDataSource *termData)
     return model::TermIdResolver(termData ? termData->termDataList() : model::TermDataList());
 }
 
-void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData)
+model::TripleList rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermDataSource *termData)
 {
-    rebuildIdentifiersAndTripleList(collection, termIdResolver(termData));
+    return rebuildIdentifiersAndTripleList(collection, termIdResolver(termData));
 }
 
-void rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver)
+model::TripleList rebuildIdentifiersAndTripleList(xml::Document &collection, const model::TermIdResolver &resolver)
 {
     // In place: the readers and the writer own the document, so the copy the model would make is not needed.
     // The list starts from scratch, so entry paths are those of this collection only.
     model::TripleList list;
     model::setTripleIDsInPlace(collection.root(), QString(), resolver, list);
-    model::setTripleList(std::move(list));
+    return list;
 }
 
 } // namespace vorlex::collection

@@ -7,19 +7,17 @@
 #include "sources/source_panel.h"
 #include "xml/serializer.h"
 
-#include <QUuid>
-
 using namespace Qt::StringLiterals;
 
 namespace vorlex::collection {
 
 namespace {
 
-void fillMetadata(xml::Element meta, xml::Element record, const QDateTime &now)
+void fillMetadata(xml::Element meta, xml::Element record, const QString &lastChangeDate)
 {
     sources::attachRecordToMetadata(meta, record);
     const sources::RecordMetadataFields fields = sources::metadataFieldsFromRecord(record);
-    meta.setAttribute(u"lastChangeDate"_s, sources::isoDateTimeWithMicroseconds(now));
+    meta.setAttribute(u"lastChangeDate"_s, lastChangeDate);
     meta.setAttribute(u"language"_s, fields.language);
     meta.setAttribute(u"doc"_s, fields.doc);
     meta.setAttribute(u"chapter"_s, fields.chapter);
@@ -37,14 +35,14 @@ void setHashes(xml::Element container)
 
 } // namespace
 
-xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid)
+xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QString &lastChangeDate, const QString &guid)
 {
     // The metadata element is already in the written form (new element, the two record children replaced at
     // the end), so passing it through updateMetaDataElement would only copy it once more.
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
     xml::OwnedElement metadata = createMetaDataElement();
-    fillMetadata(metadata.get(), record, now);
+    fillMetadata(metadata.get(), record, lastChangeDate);
     c.append(std::move(metadata));
     xml::OwnedElement provision = model::createEmptyProvision();
     provision.get().setAttribute(u"GUID"_s, guid);
@@ -72,9 +70,10 @@ NisoContainerBuilder::NisoContainerBuilder()
                              model::getPlainTextFromXMLAttributesContent(bare.get());
 }
 
-xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTime &now, const QString &guid) const
+xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QString &lastChangeDate,
+                                             const QString &guid) const
 {
-    xml::OwnedElement container = withoutProvision(record, now, guid);
+    xml::OwnedElement container = withoutProvision(record, lastChangeDate, guid);
     xml::Element c = container.get();
     c.appendCopy(m_emptyProvision.get()).setAttribute(u"GUID"_s, guid);
     if (!m_bareIsEquivalent)
@@ -82,12 +81,12 @@ xml::OwnedElement NisoContainerBuilder::make(xml::Element record, const QDateTim
     return container;
 }
 
-xml::OwnedElement NisoContainerBuilder::withoutProvision(xml::Element record, const QDateTime &now,
+xml::OwnedElement NisoContainerBuilder::withoutProvision(xml::Element record, const QString &lastChangeDate,
                                                          const QString &guid) const
 {
     xml::OwnedElement container = xml::OwnedElement::create(u"provisionContainer"_s);
     xml::Element c = container.get();
-    fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, now);
+    fillMetadata(c.appendCopy(m_recordlessMetadata.get()), record, lastChangeDate);
     if (m_bareIsEquivalent) {
         xml::Element bare = c.appendNew(u"provision"_s);
         bare.setAttribute(u"GUID"_s, guid);
@@ -139,14 +138,14 @@ NisoContainerStream::NisoContainerStream(const NisoContainerBuilder &builder, Co
     m_useForm = true;
 }
 
-void NisoContainerStream::write(xml::Element record, const QDateTime &now, const QString &guid)
+void NisoContainerStream::write(xml::Element record, const QString &lastChangeDate, const QString &guid)
 {
     if (!m_useForm || !isPlainGuid(guid)) {
-        const xml::OwnedElement container = m_builder.make(record, now, guid);
+        const xml::OwnedElement container = m_builder.make(record, lastChangeDate, guid);
         m_out.append(container.get());
         return;
     }
-    const xml::OwnedElement container = m_builder.withoutProvision(record, now, guid);
+    const xml::OwnedElement container = m_builder.withoutProvision(record, lastChangeDate, guid);
     const xml::Element c = container.get();
     // The metadata is prepared as in a container with its provision: neither looks at the other.
     m_out.prepare(c);
@@ -180,14 +179,16 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
     const NisoContainerBuilder builder;
     // Each container is built, written and freed in turn: the collection with thousands of new containers is
     // never one tree in memory.
+    model::SystemClock systemClock;
+    model::RandomIdSource randomIds;
+    model::Clock &clock = options.clock ? *options.clock : systemClock;
+    model::IdSource &ids = options.ids ? *options.ids : randomIds;
+    model::IsoLocalTimeCache dates(model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
     const auto appendRecords = [&](ContainerAppender &out) {
         NisoContainerStream stream(builder, out);
         for (xml::Element record = records ? records.firstChild() : xml::Element(); record;
              record = record.nextSibling()) {
-            const QDateTime now = options.clock ? options.clock() : QDateTime::currentDateTime();
-            const QString guid =
-                options.newGuid ? options.newGuid() : QUuid::createUuid().toString(QUuid::Id128).toLower();
-            stream.write(record, now, guid);
+            stream.write(record, dates.text(clock.now()), ids.newId());
             ++added;
         }
     };

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "collection/collection_file.h"
+#include "model/clock.h"
+#include "model/id_source.h"
 #include "xml/element.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -20,10 +21,10 @@ namespace vorlex::collection {
 
 struct NisoImportOptions
 {
-    // Local time for lastChangeDate; the system clock when empty.
-    std::function<QDateTime()> clock;
-    // New provision identifiers (32 lower-case hexadecimal digits); random version-4 UUIDs when empty.
-    std::function<QString()> newGuid;
+    // The workspace's clock (lastChangeDate) and ID source (provision GUIDs); null: the system clock, random
+    // version-4 UUIDs.
+    model::Clock *clock = nullptr;
+    model::IdSource *ids = nullptr;
     // Term data for the identifier rebuild of the write; null: every log ID resolves to itself.
     const model::TermDataSource *termData = nullptr;
 };
@@ -36,9 +37,9 @@ struct NisoImportResult
 };
 
 // A provisionContainer for one sentence record: a new metadata element holding a copy of the record and the
-// record's display text as unstructured text, its attributes taken from the record, an empty provision with
-// the given GUID, and the two hashes.
-xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QDateTime &now, const QString &guid);
+// record's display text as unstructured text, its attributes taken from the record (lastChangeDate as given),
+// an empty provision with the given GUID, and the two hashes.
+xml::OwnedElement createNisoProvisionContainer(xml::Element record, const QString &lastChangeDate, const QString &guid);
 
 // The same containers, built faster for many records: every container holds the same empty provision, which
 // renders to the same text and contributes only its GUID to the attribute-content text. When that holds
@@ -48,13 +49,13 @@ class NisoContainerBuilder
 {
 public:
     NisoContainerBuilder();
-    xml::OwnedElement make(xml::Element record, const QDateTime &now, const QString &guid) const;
+    xml::OwnedElement make(xml::Element record, const QString &lastChangeDate, const QString &guid) const;
 
 private:
     friend class NisoContainerStream;
     // The container with the record's metadata but no provision yet. When a bare provision gives the hashes of
     // the empty one, they are set already (computed with the bare one standing in).
-    xml::OwnedElement withoutProvision(xml::Element record, const QDateTime &now, const QString &guid) const;
+    xml::OwnedElement withoutProvision(xml::Element record, const QString &lastChangeDate, const QString &guid) const;
 
     xml::OwnedElement m_emptyProvision;
     // Copied per record (cheaper than building it from the lists each time), without the two children that
@@ -72,7 +73,7 @@ class NisoContainerStream
 {
 public:
     NisoContainerStream(const NisoContainerBuilder &builder, ContainerAppender &out);
-    void write(xml::Element record, const QDateTime &now, const QString &guid);
+    void write(xml::Element record, const QString &lastChangeDate, const QString &guid);
 
 private:
     const NisoContainerBuilder &m_builder;

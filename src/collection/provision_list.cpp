@@ -3,6 +3,7 @@
 #include "model/swap_triples.h"
 #include "model/vocabularies.h"
 #include "xml/document.h"
+#include "xml/spaces.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -17,15 +18,6 @@ bool hasNonWhiteSpace(const QString &text)
 {
     for (const QChar c : text) {
         if (!c.isSpace())
-            return true;
-    }
-    return false;
-}
-
-bool hasNonSpace(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ')
             return true;
     }
     return false;
@@ -69,7 +61,7 @@ xml::Document withoutMarks(Element container)
     xml::Document copy = xml::Document::fromElement(container.copy());
     for (Element e : copy.root().iter()) {
         const QString text = e.text();
-        if (hasNonSpace(text))
+        if (!xml::onlySpaces(text))
             e.setText(model::removeTagsFromString(text));
     }
     return copy;
@@ -181,7 +173,7 @@ ProvisionListTexts getMetadataFromXML(Element container)
             }
         }
         texts.modalverb = modalVerb.isNull() ? QString() : modalVerb.text();
-        if (hasNonSpace(texts.modalverb)) {
+        if (!xml::onlySpaces(texts.modalverb)) {
             const std::optional<QString> found =
                 model::modalityOf(texts.modalverb.trimmed(), model::languageFromCode(language));
             texts.bindingness = found ? *found : unknownModalVerbText(texts.modalverb);

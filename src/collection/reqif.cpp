@@ -1,15 +1,14 @@
 #include "collection/reqif.h"
 
 #include "collection/reqif_table.h"
+#include "model/id_source.h"
 #include "model/plain_text.h"
-#include "model/triple_list.h"
 #include "xml/serializer.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
-#include <chrono>
 
 namespace vorlex::collection {
 
@@ -270,48 +269,13 @@ void appendSpecObject(Element specObjects, Element container, const QString &ide
 
 } // namespace
 
-QString formatReqIfDate(const QDateTime &localTime, int microseconds)
+ReqIfRunDates ReqIfRunDates::read(model::Clock &clock)
 {
-    QString text = localTime.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    if (microseconds > 0)
-        text += u'.' + QStringLiteral("%1").arg(microseconds, 6, 10, QChar(u'0'));
-    const int offset = localTime.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    text += QStringLiteral("%1%2:%3")
-                .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-                .arg(minutes / 60, 2, 10, QChar(u'0'))
-                .arg(minutes % 60, 2, 10, QChar(u'0'));
-    return text;
-}
-
-ReqIfRunDates ReqIfRunDates::takeNow()
-{
-    auto reading = [] {
-        const auto since =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(since / 1000, Qt::LocalTime);
-        // Seconds with the microseconds of the reading; the milliseconds are already in `since`.
-        const QDateTime whole = local.addMSecs(-local.time().msec());
-        return formatReqIfDate(whole, static_cast<int>(since % 1000000));
-    };
     ReqIfRunDates dates;
-    dates.creationTime = reading();
-    dates.lastChange = reading();
+    dates.creationTime = model::isoLocalTime(clock.now(), model::Fraction::OmitWhenZero, model::UtcOffset::Append);
+    dates.lastChange = model::isoLocalTime(clock.now(), model::Fraction::OmitWhenZero, model::UtcOffset::Append);
     return dates;
 }
-
-const ReqIfRunDates &programRunDates()
-{
-    static const ReqIfRunDates dates = ReqIfRunDates::takeNow();
-    return dates;
-}
-
-namespace {
-// Taken while the program starts (static initialisation of every program that can export ReqIF), not at the
-// first export.
-[[maybe_unused]] const ReqIfRunDates &startUpRunDates = programRunDates();
-} // namespace
 
 QString reqIfProposedName(const QString &collectionPath)
 {

@@ -1,15 +1,15 @@
 // ReqIF 1.0 export of a provision collection: one SPEC-OBJECT of the type "Provision" per visible provision,
 // with 21 values, and one SPECIFICATION that lists them in file order. Datatypes, types and attribute
-// definitions carry fixed identifiers and dates; the two run dates are taken once per program run. The
+// definitions carry fixed identifiers and dates; the two run dates are taken once per program run (by the workspace). The
 // document is built as an element tree and written in the collection file's serialised form; the file is
 // replaced atomically and failures come back as a message naming the file. The collection is read only.
 #pragma once
 
+#include "model/clock.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -20,23 +20,17 @@ namespace vorlex::collection {
 // The program title written as the tool identifiers of the header.
 inline constexpr char16_t reqIfProgramTitle[] = u"Vorlex - Olvane v0.9";
 
-// Local time with its offset from UTC, e.g. "2021-07-05T11:26:36.127948+02:00"; the fraction (microseconds)
-// is left out when it is zero.
-QString formatReqIfDate(const QDateTime &localTime, int microseconds);
-
-// The header's creation time and the LAST-CHANGE of every specification object.
+// The header's creation time and the LAST-CHANGE of every specification object: local time with its offset
+// from UTC, e.g. "2021-07-05T11:26:36.127948+02:00", the fraction left out when it is zero. The workspace reads
+// them once, when the program starts, so that every export of one run carries the same dates.
 struct ReqIfRunDates
 {
     QString creationTime;
     QString lastChange;
 
     // Two readings of the clock, now.
-    static ReqIfRunDates takeNow();
+    static ReqIfRunDates read(model::Clock &clock);
 };
-
-// The run dates of this program run: taken while the program starts and returned unchanged afterwards, so
-// two exports in one run carry the same dates.
-const ReqIfRunDates &programRunDates();
 
 // The proposed name for a collection path: the text after the last "/" without its last extension
 // ("provisions.xml" gives "provisions", "a.b.xml" gives "a.b", a name without "." gives "").

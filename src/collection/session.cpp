@@ -4,14 +4,13 @@
 #include "collection/export_text_html.h"
 #include "collection/reqif.h"
 #include "model/builders.h"
+#include "model/clock.h"
 #include "model/plain_text.h"
 #include "model/swap_triples.h"
-#include "model/vocabularies.h"
+#include "terminology/term_database.h"
 
 #include <QFileInfo>
-#include <QUuid>
 
-#include <chrono>
 #include <cstdio>
 
 namespace vorlex::collection {
@@ -52,28 +51,6 @@ Element firstInContainer(Element container, const QString &tag)
 
 } // namespace
 
-QString formatLastChangeDate(const LocalTimestamp &t)
-{
-    QString text = t.time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    if (t.microseconds > 0)
-        text += u'.' + QStringLiteral("%1").arg(t.microseconds, 6, 10, QChar(u'0'));
-    return text;
-}
-
-LocalTimestamp currentLocalTimestamp()
-{
-    const auto since =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(since / 1000, Qt::LocalTime);
-    return {local.addMSecs(-local.time().msec()), static_cast<int>(since % 1000000)};
-}
-
-QString randomUuidHex()
-{
-    return QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128));
-}
-
 int navigateNumber(int current, NavigationAction action, int length)
 {
     int p = current;
@@ -88,11 +65,12 @@ int navigateNumber(int current, NavigationAction action, int length)
     return p;
 }
 
-Session::Session(SessionEditor &editor, SessionEnvironment environment)
-    : m_editor(editor), m_env(std::move(environment)), m_config(Config::defaults(m_env.scriptpath))
+Session::Session(SessionEditor &editor, Workspace &workspace, SessionEnvironment environment)
+    : m_editor(editor), m_workspace(workspace), m_env(std::move(environment)),
+      m_config(Config::defaults(m_env.scriptpath))
 {
     m_structure = xml::Document::fromElement(model::createEmptyProvision());
-    m_provisionGuid = m_env.newUuid();
+    m_provisionGuid = m_workspace.ids().newId();
     setWindowPathForNew();
 }
 
@@ -122,7 +100,7 @@ bool Session::loadFileToGUI(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    m_store.load(path, m_env.termData);
+    m_store.load(path, &m_workspace.termData());
     showCollection(path, false);
     return true;
 }
@@ -134,6 +112,7 @@ void Session::showCollection(const QString &path, bool keptTree)
                              QStringLiteral("\nThe file is shown as empty and will not be overwritten."));
     m_exportFileElement = xml::Document();
     m_vowlScope = xml::Document();
+    m_workspace.setTripleList(m_store.takeTripleList());
 
     const Element root = m_store.collection().root();
     const std::vector<Element> containers = root.isNull() ? std::vector<Element>() : root.children(containerTag);
@@ -225,7 +204,7 @@ void Session::clearData()
 {
     m_structure = xml::Document::fromElement(model::createEmptyProvision());
     m_metadata = xml::Document();
-    m_provisionGuid = m_env.newUuid();
+    m_provisionGuid = m_workspace.ids().newId();
     m_editor.setLanguage(QString());
     m_editor.setReferenceFields({QString(), QString(), QString(), QString()});
     setNumberField(QString());
@@ -275,7 +254,9 @@ OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadata
     Element metadata = metadataElement;
     if (metadata.isNull()) {
         metadata = ensureMetadataElement();
-        metadata.setAttribute(QStringLiteral("lastChangeDate"), formatLastChangeDate(m_env.clock()));
+        metadata.setAttribute(
+            QStringLiteral("lastChangeDate"),
+            model::isoLocalTime(m_workspace.clock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit));
         metadata.setAttribute(QStringLiteral("language"), m_editor.language());
         const QStringList fields = m_editor.referenceFields();
         const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
@@ -285,7 +266,7 @@ OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadata
     Element provision = m_structure.root();
     if (provision.attribute(QStringLiteral("GUID")).isEmpty()) {
         if (m_provisionGuid.isEmpty())
-            m_provisionGuid = m_env.newUuid();
+            m_provisionGuid = m_workspace.ids().newId();
         provision.setAttribute(QStringLiteral("GUID"), m_provisionGuid);
     }
     container.get().append(updateMetaDataElement(metadata));
@@ -311,10 +292,19 @@ bool Session::currentProvisionHasBeenChanged()
     return true;
 }
 
+std::vector<std::pair<QString, QString>> Session::storedCompleteElements(const QStringList &logIds) const
+{
+    if (m_env.completeElements)
+        return m_env.completeElements(logIds);
+    terminology::TermDatabase *database = m_workspace.termDatabase();
+    if (!database)
+        return {};
+    // A failed read drops nothing: the identifiers stay as they are.
+    return database->getTermIDsAndDBCompleteElements(logIds).value_or(std::vector<std::pair<QString, QString>>());
+}
+
 void Session::dropStaleTermIds()
 {
-    if (!m_env.completeElements)
-        return;
     const QString termId = QStringLiteral("termID");
     QStringList ids;
     for (const Element &e : m_structure.root().iter()) {
@@ -324,7 +314,7 @@ void Session::dropStaleTermIds()
     }
     if (ids.isEmpty())
         return;
-    const std::vector<std::pair<QString, QString>> stored = m_env.completeElements(ids);
+    const std::vector<std::pair<QString, QString>> stored = storedCompleteElements(ids);
     for (Element e : m_structure.root().iter()) {
         const QString id = e.attribute(termId);
         if (id.isEmpty())
@@ -351,18 +341,19 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
     const QString path = collectionPath();
     const std::optional<int> number = numberFieldValue();
     qsizetype existing = -1;
-    const StoredCollection::ChangeResult result = m_store.change(path, m_env.termData, [&](CollectionChange &change) {
-        const std::vector<Element> stored = change.containers();
-        existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
-        if (existing >= 0)
-            return false;
-        const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
-        if (append)
-            change.append(std::move(container));
-        else
-            change.replace(stored[std::size_t(*number - 1)], std::move(container));
-        return true;
-    });
+    const StoredCollection::ChangeResult result =
+        m_store.change(path, &m_workspace.termData(), [&](CollectionChange &change) {
+            const std::vector<Element> stored = change.containers();
+            existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
+            if (existing >= 0)
+                return false;
+            const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
+            if (append)
+                change.append(std::move(container));
+            else
+                change.replace(stored[std::size_t(*number - 1)], std::move(container));
+            return true;
+        });
     if (result.outcome == StoredCollection::Outcome::Unchanged && existing >= 0) {
         selectProvision(int(existing) + 1);
         printLine("Provision already exists.");
@@ -392,14 +383,15 @@ void Session::deleteProvisionButtonPressed()
     const QString path = collectionPath();
     const int n = *number;
     int storedCount = 0;
-    const StoredCollection::ChangeResult result = m_store.change(path, m_env.termData, [&](CollectionChange &change) {
-        const std::vector<Element> stored = change.containers();
-        storedCount = int(stored.size());
-        if (n < 1 || n > storedCount)
-            return false;
-        change.setTag(stored[std::size_t(n - 1)], hiddenTag);
-        return true;
-    });
+    const StoredCollection::ChangeResult result =
+        m_store.change(path, &m_workspace.termData(), [&](CollectionChange &change) {
+            const std::vector<Element> stored = change.containers();
+            storedCount = int(stored.size());
+            if (n < 1 || n > storedCount)
+                return false;
+            change.setTag(stored[std::size_t(n - 1)], hiddenTag);
+            return true;
+        });
     if (result.outcome != StoredCollection::Outcome::Written) {
         reportChangeFailure(result, QStringLiteral("\nNothing was hidden; the file is unchanged."));
         return;
@@ -426,7 +418,7 @@ void Session::editHidden(HiddenAction action)
     }
     const QString path = *m_fileName;
     const StoredCollection::ChangeResult result =
-        m_store.change(path, m_env.termData, [action](CollectionChange &change) {
+        m_store.change(path, &m_workspace.termData(), [action](CollectionChange &change) {
             const Element root = change.root();
             for (Element hidden = root.firstChild(hiddenTag); !hidden.isNull(); hidden = root.firstChild(hiddenTag)) {
                 if (action == HiddenAction::Delete)
@@ -495,7 +487,7 @@ void Session::loadProvisionFromFileToGUI()
     if (!metadata.isNull()) {
         const QString language = metadata.attribute(QStringLiteral("language"));
         m_editor.setLanguage(language);
-        model::switchLanguage(language);
+        m_workspace.switchLanguage(language);
         for (int i = 0; i < 4; ++i)
             fields[i] = metadata.attribute(QString::fromUtf16(names[i])) + fields[i];
     } else {
@@ -503,7 +495,7 @@ void Session::loadProvisionFromFileToGUI()
     }
     if (m_editor.language().isEmpty()) {
         m_editor.setLanguage(QStringLiteral("en"));
-        model::switchLanguage(QStringLiteral("en"));
+        m_workspace.switchLanguage(QStringLiteral("en"));
     }
     m_editor.setReferenceFields(fields);
 
@@ -546,12 +538,13 @@ QString Session::exportHTML(ExportKind kind)
         return {};
     }
     const QString folder = m_env.exportFolder.isEmpty() ? exportTempFolder() : m_env.exportFolder;
-    const ExportResult result = writeExport(kind, *m_fileName, m_env.xslFilePath, folder, m_env.clock().time);
+    const ExportResult result = writeExport(kind, *m_fileName, m_env.xslFilePath, folder,
+                                            model::toLocalTime(m_workspace.clock().now()).seconds);
     if (!result.ok) {
         m_editor.reportError(result.error);
         return {};
     }
-    if (!openInBrowser(result.url))
+    if (!m_workspace.openInBrowser(result.url))
         m_editor.reportError(
             QStringLiteral("The export was written to %1, but no web browser could be started.").arg(result.filePath));
     return result.url;
@@ -575,7 +568,7 @@ QString Session::exportReqIf()
     ReqIfHeader header;
     header.title = proposed;
     header.collectionFileName = splitAtLastSlash(path).second;
-    header.dates = programRunDates();
+    header.dates = m_workspace.reqIfRunDates();
     QString error;
     if (!writeProvisionsToReqIF(fileName, *m_provisionsInFile, header, &error)) {
         m_editor.reportError(error);

@@ -11,10 +11,10 @@
 #include "collection/export_text_html.h"
 #include "collection/provision_list.h"
 #include "collection/stored_collection.h"
+#include "collection/workspace.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -24,10 +24,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-namespace vorlex::model {
-class TermDataSource;
-}
 
 namespace vorlex::collection {
 
@@ -70,19 +66,6 @@ public:
     virtual void reportError(const QString &message) = 0;
 };
 
-// Local time with microseconds, as the file stores it.
-struct LocalTimestamp
-{
-    QDateTime time; // local time, whole seconds or finer
-    int microseconds = 0;
-};
-
-// "2021-07-05T11:26:36.127948"; the fraction is left out when it is zero.
-QString formatLastChangeDate(const LocalTimestamp &t);
-LocalTimestamp currentLocalTimestamp();
-// A random (version 4) UUID as 32 lower-case hexadecimal digits.
-QString randomUuidHex();
-
 // The navigation buttons "<" and ">".
 enum class NavigationStep
 {
@@ -99,18 +82,16 @@ enum class HiddenAction
     Delete,
 };
 
-// Where the session reads from and writes to, and its seams.
+// Where the session reads from and writes to. The rest (term data, clock, identifiers, language, triple list,
+// browser, ReqIF dates) is the workspace's.
 struct SessionEnvironment
 {
     QString configFilePath; // config.ini in the program folder
     QString scriptpath;     // the program folder string (defaults of the configuration)
     QString xslFilePath;    // the HTML export's style sheet
-    // Term data for the identifier rebuilds; null: every log ID resolves to itself.
-    const model::TermDataSource *termData = nullptr;
-    // (log ID, complete element text) stored for the given log IDs; empty without a term database.
+    // (log ID, complete element text) stored for the given log IDs; empty: the workspace's term database is
+    // asked (none without one).
     std::function<std::vector<std::pair<QString, QString>>(const QStringList &logIds)> completeElements;
-    std::function<LocalTimestamp()> clock = currentLocalTimestamp;
-    std::function<QString()> newUuid = randomUuidHex;
     // The export folder for plain text and HTML; empty: from TMP.
     QString exportFolder;
 };
@@ -118,7 +99,9 @@ struct SessionEnvironment
 class Session final
 {
 public:
-    Session(SessionEditor &editor, SessionEnvironment environment);
+    // The workspace must outlive the session. Loading a file sets the workspace's triple list, loading a
+    // provision its language.
+    Session(SessionEditor &editor, Workspace &workspace, SessionEnvironment environment);
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -228,7 +211,10 @@ private:
     // Reports a refused or failed change of the file; the suffix says what was not done.
     void reportChangeFailure(const StoredCollection::ChangeResult &result, const QString &refusedSuffix);
 
+    std::vector<std::pair<QString, QString>> storedCompleteElements(const QStringList &logIds) const;
+
     SessionEditor &m_editor;
+    Workspace &m_workspace;
     SessionEnvironment m_env;
 
     Config m_config;

@@ -145,6 +145,7 @@ CollectionReadResult StoredCollection::load(const QString &path, const model::Te
 {
     CollectionReadResult read = loadProvisionsFile(path, termData);
     m_collection = std::move(read.collection);
+    m_tripleList = std::move(read.tripleList);
     m_status = read.status;
     m_message = read.message;
     m_path = path;
@@ -236,18 +237,13 @@ StoredCollection::ChangeResult StoredCollection::changeFromFile(const QString &p
     if (read.status != ReadStatus::Ok || fileStamp(path) != read.stamp)
         if (std::optional<WriteResult> refused = refusalToReplace(path))
             return {Outcome::Failed, refused->error, false};
-    // The rebuild replaces the program-wide triple list; a failed write gives back the one of the collection
-    // still shown.
-    model::TripleList shownList = model::tripleList();
+    // The list of this rebuild is not kept: the read back below makes the list of the file written.
     const model::TermIdResolver resolver(terms);
     rebuildIdentifiersAndTripleList(read.collection, resolver);
     cleanXMLForSavingInPlace(read.collection);
     const PreparedWrite written = writePreparedCollection(read.collection, path);
-    if (!written.result.ok) {
-        model::setTripleList(std::move(shownList));
+    if (!written.result.ok)
         return {Outcome::Failed, written.result.error, false};
-    }
-    shownList = model::TripleList();
     m_collection = std::move(read.collection);
     m_changed.clear();
     adoptWritten(path, termData, terms, written, {m_collection.root()});
@@ -272,7 +268,7 @@ bool StoredCollection::adoptWritten(const QString &path, const model::TermDataSo
         renamed += renameLegacyElements(subtree);
         before.push_back(xml::attributeSnapshot(subtree, kTermIdAttribute));
     }
-    rebuildIdentifiersAndTripleList(m_collection, model::TermIdResolver(terms));
+    m_tripleList = rebuildIdentifiersAndTripleList(m_collection, model::TermIdResolver(terms));
     bool atRest = renamed == 0;
     for (size_t i = 0; atRest && i < toCheck.size(); ++i)
         atRest = xml::attributeSnapshot(toCheck[i], kTermIdAttribute) == before[i];

@@ -8,6 +8,7 @@
 
 #include "collection/collection_file.h"
 #include "model/term_data.h"
+#include "model/triple_list.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vorlex::model {
@@ -106,6 +108,9 @@ public:
 
     // The containers placed or restored by the last change that kept the tree.
     const std::unordered_set<const void *> &changedContainers() const { return m_changed; }
+    // The triple list of the collection held, made by the last load or write; hands it over (the session keeps
+    // it in the workspace) and is empty afterwards.
+    model::TripleList takeTripleList() { return std::exchange(m_tripleList, model::TripleList()); }
 
 private:
     bool canChangeInPlace(const QString &path, const model::TermDataList &terms) const;
@@ -130,6 +135,7 @@ private:
     bool m_asStored = false;
     model::TermDataList m_terms; // what the identifiers were rebuilt from (only the columns they depend on)
     std::unordered_set<const void *> m_changed;
+    model::TripleList m_tripleList;
 };
 
 } // namespace vorlex::collection

@@ -3,6 +3,7 @@
 #include "model/colors.h"
 #include "model/pruning.h"
 #include "model/swap_triples.h"
+#include "xml/spaces.h"
 
 #include <QChar>
 #include <QCryptographicHash>
@@ -158,15 +159,6 @@ bool isAsciiLower(char32_t c)
 bool isDecimalDigit(char32_t c)
 {
     return QChar::category(c) == QChar::Number_DecimalDigit;
-}
-
-bool hasNonSpace(const QString &text)
-{
-    for (QChar c : text) {
-        if (c != u' ')
-            return true;
-    }
-    return false;
 }
 
 qsizetype codePointCount(const QString &text)
@@ -387,7 +379,7 @@ QString getPlainTextFromXMLAttributesContent(xml::Element tree)
         return out;
     for (const xml::Element &e : tree.iter()) {
         const QString text = e.text();
-        if (hasNonSpace(text))
+        if (!xml::onlySpaces(text))
             out += text;
         for (const auto &[name, value] : e.attributes()) {
             if (value.isEmpty() || name == u"SHA256Hash" || name == u"SHA256HashPlainText" || name == u"lastChangeDate")
@@ -473,7 +465,7 @@ ResultViews renderResultViews(xml::Element workingTree)
     views.pruned = createReorderedTriplePlainText(workingTree).tree;
     xml::Element root = views.pruned.root();
     for (xml::Element e : root.iter()) {
-        if (e.hasText() && hasNonSpace(e.text()))
+        if (e.hasText() && !xml::onlySpaces(e.text()))
             e.setText(removeTagsFromString(e.text()));
     }
     if (workingTree.hasTag("provision"))

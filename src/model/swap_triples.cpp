@@ -3,6 +3,8 @@
 // texts that hold a backslash, and no repeated searches of the tree per element.
 #include "model/swap_triples.h"
 
+#include "xml/spaces.h"
+
 #include <array>
 #include <vector>
 
@@ -29,14 +31,6 @@ Element childTagged(Element parent, const QString &tag)
         if (c.tag() == tag)
             return c;
     return {};
-}
-
-bool holdsNonSpace(const QString &text)
-{
-    for (const QChar ch : text)
-        if (ch != u' ')
-            return true;
-    return false;
 }
 
 bool holdsContent(Element e)
@@ -163,7 +157,7 @@ template <typename Moved> QString rebuildVerbText(const VerbText &vt, Moved move
         pos = span.start + span.length;
     }
     out += QStringView(vt.original).mid(pos);
-    if (!holdsNonSpace(out))
+    if (!!xml::onlySpaces(out))
         return QString();
     return shrinkAndTrim(out);
 }
@@ -188,7 +182,7 @@ Element sharedPredicateMember(Element e)
         if (next.isNull() || next.tag() != e.tag())
             return current;
         const Element verb = childTagged(next, next.hasTag("actionPerformance") ? "mainverb" : "predicate");
-        const bool ownVerb = !verb.isNull() && holdsNonSpace(verb.text());
+        const bool ownVerb = !verb.isNull() && !xml::onlySpaces(verb.text());
         if (ownVerb || !holdsContent(next))
             return current;
         current = next;
@@ -441,7 +435,7 @@ QString getPlainTextFromXML(xml::Element tree)
     joined = shrinkSpaces(joined);
     joined.replace(QLatin1String(" ,"), QLatin1String(","));
     joined = upperCaseFirstCharacter(joined);
-    if (holdsNonSpace(joined) && !joined.endsWith(u'.') && !joined.endsWith(u','))
+    if (!xml::onlySpaces(joined) && !joined.endsWith(u'.') && !joined.endsWith(u','))
         joined += u'.';
     return joined;
 }

@@ -553,12 +553,6 @@ private:
     size_t m_entries = 0; // entries offered to the list
 };
 
-TripleList &programTripleList()
-{
-    static TripleList list;
-    return list;
-}
-
 // Polynomial hash over UTF-16 units (of the first step of a path).
 constexpr quint64 pathHashBase = 1099511628211ULL;
 
@@ -929,13 +923,6 @@ QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &
     return value;
 }
 
-QString nameBasedUuidHex(const QString &name)
-{
-    // The X.500 name space of RFC 4122.
-    static const QUuid x500Namespace(QStringLiteral("6ba7b814-9dad-11d1-80b4-00c04fd430c8"));
-    return QUuid::createUuidV3(x500Namespace, name.toUtf8()).toString(QUuid::Id128);
-}
-
 QString generateCompositeUUID(xml::Element element, const TermIdResolver &resolver)
 {
     if (element.isNull())
@@ -1075,33 +1062,6 @@ TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingLis
     const TermDataList data = termData ? termData->termDataList() : TermDataList();
     setTripleIDsInPlace(result.structure.root(), windowPath, data, result.list);
     return result;
-}
-
-const TripleList &tripleList()
-{
-    return programTripleList();
-}
-
-void setTripleList(TripleList list)
-{
-    programTripleList() = std::move(list);
-}
-
-xml::Document getAndSetTripleIDs(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                                 const TermDataSource *termData)
-{
-    TripleListUpdate result = updateTripleList(structure, deleteExistingList, windowPath, tripleList(), termData);
-    setTripleList(std::move(result.list));
-    return std::move(result.structure);
-}
-
-void getAndSetTripleIDsInPlace(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                               const TermDataSource *termData)
-{
-    TripleList list = deleteExistingList ? TripleList() : tripleList();
-    const TermDataList data = termData ? termData->termDataList() : TermDataList();
-    setTripleIDsInPlace(structure, windowPath, data, list);
-    setTripleList(std::move(list));
 }
 
 } // namespace vorlex::model

@@ -1,11 +1,12 @@
-// Composite identifiers of triples and the program-wide triple list. A composite identifier is the
+// Composite identifiers of triples and the triple list. A composite identifier is the
 // name-based UUID (version 3, X.500 name space) of the resolved term IDs of a triple's parts, so the same
 // triple stated with the same terms gets the same identifier everywhere. The rebuild sets the identifiers in
 // the `termID` attributes of the structure elements inside `provisionContainer` elements and lists every
 // triple with its text and element paths. Term data comes from the caller (no term database: every log ID
-// resolves to itself). Nothing here fails; the global list belongs to the single GUI/CLI thread.
+// resolves to itself). Nothing here fails; a list belongs to its caller (the program's is the workspace's).
 #pragma once
 
+#include "model/id_source.h"
 #include "model/term_data.h"
 #include "xml/document.h"
 #include "xml/element.h"
@@ -65,9 +66,6 @@ private:
 
 // The resolved ID of a termID value (a log ID): unchanged when no row matches or the row is a pronoun.
 QString replaceLogIDWithNeutralTermID(const QString &value, const TermDataList &termData);
-
-// The name-based UUID (version 3, X.500 name space) of name as UTF-8, as 32 lower-case hexadecimal digits.
-QString nameBasedUuidHex(const QString &name);
 
 // The composite identifier of element: for each child, the resolved ID of the first non-blank termID in its
 // subtree (the child first), concatenated; empty when that holds only spaces, else its name-based UUID.
@@ -178,17 +176,5 @@ struct TripleListUpdate
 // termData may be null (no term data: every log ID resolves to itself); it is read once per call.
 TripleListUpdate updateTripleList(xml::Element structure, bool deleteExistingList, const QString &windowPath,
                                   const TripleList &list, const TermDataSource *termData);
-
-// The program-wide triple list (empty at start; replaced as a whole by every rebuild).
-const TripleList &tripleList();
-void setTripleList(TripleList list);
-
-// updateTripleList with the program-wide list, whose result becomes the new program-wide list; returns the
-// structure with its identifiers set.
-xml::Document getAndSetTripleIDs(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                                 const TermDataSource *termData);
-// The same over structure itself, for callers that own the tree.
-void getAndSetTripleIDsInPlace(xml::Element structure, bool deleteExistingList, const QString &windowPath,
-                               const TermDataSource *termData);
 
 } // namespace vorlex::model

@@ -4,8 +4,6 @@ namespace vorlex::model {
 
 namespace {
 
-Language g_activeLanguage = Language::French;
-
 QList<ModalVerbEntry> table(std::initializer_list<std::pair<const char16_t *, const char16_t *>> rows)
 {
     QList<ModalVerbEntry> out;
@@ -174,46 +172,6 @@ const QStringList &conditionals(Language language)
         break;
     }
     return en;
-}
-
-Language activeLanguage()
-{
-    return g_activeLanguage;
-}
-
-void setActiveLanguage(Language language)
-{
-    g_activeLanguage = language;
-}
-
-void switchLanguage(const QString &code)
-{
-    setActiveLanguage(languageFromCode(code));
-}
-
-const QList<ModalVerbEntry> &bindingness()
-{
-    return bindingness(g_activeLanguage);
-}
-
-const QStringList &modalVerbs()
-{
-    return modalVerbs(g_activeLanguage);
-}
-
-const QStringList &logicalOperators()
-{
-    return logicalOperators(g_activeLanguage);
-}
-
-const QStringList &conditionals()
-{
-    return conditionals(g_activeLanguage);
-}
-
-std::optional<QString> modalityOf(const QString &modalVerb)
-{
-    return modalityOf(modalVerb, g_activeLanguage);
 }
 
 std::optional<QString> modalityOf(const QString &modalVerb, Language language)

@@ -1,6 +1,6 @@
-// Fixed word lists per language (modal verbs with their modality, logical operators, conditional words),
-// the program-wide active language (French at start), and the five classification lists of a provision.
-// Every text is used exactly as spelled. The active language is plain program state of the one GUI thread.
+// Fixed word lists per language (modal verbs with their modality, logical operators, conditional words) and
+// the five classification lists of a provision. Every text is used exactly as spelled. The lists are constant;
+// which language is active is the workspace's (collection/workspace.h), passed in as a Language.
 #pragma once
 
 #include <QList>
@@ -84,19 +84,8 @@ inline const QStringList &conditionals_de()
     return conditionals(Language::German);
 }
 
-// The active vocabulary: French until switched.
-Language activeLanguage();
-void setActiveLanguage(Language language);
-// Makes the lists of the language named by code active ("fr", "de", anything else English).
-void switchLanguage(const QString &code);
-const QList<ModalVerbEntry> &bindingness();
-const QStringList &modalVerbs();
-const QStringList &logicalOperators();
-const QStringList &conditionals();
-
-// Modality of a modal verb from the first matching row of the active table (or of the given language's);
-// nullopt when the verb is not in the table (the drop-down accepts typed text): callers decide then.
-std::optional<QString> modalityOf(const QString &modalVerb);
+// Modality of a modal verb from the first matching row of the language's table; nullopt when the verb is not in
+// the table (the drop-down accepts typed text): callers decide then.
 std::optional<QString> modalityOf(const QString &modalVerb, Language language);
 
 // A classification row: check-button label, attribute key in the file, 0-based position.

@@ -7,9 +7,6 @@
 #include "xml/field_path.h"
 #include "xml/serializer.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -72,26 +69,6 @@ QString proposedRdfFileName(const QString &collectionPath)
     return name + u".rdf";
 }
 
-QString formatCreatedTime(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto micros = duration_cast<microseconds>(time.time_since_epoch()).count();
-    qint64 seconds = micros / 1000000;
-    qint64 fraction = micros % 1000000;
-    if (fraction < 0) {
-        fraction += 1000000;
-        --seconds;
-    }
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::systemTimeZone());
-    const int offset = local.offsetFromUtc();
-    const int absOffset = offset < 0 ? -offset : offset;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'.' +
-           QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0')) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(absOffset / 3600, 2, 10, QLatin1Char('0'))
-               .arg((absOffset % 3600) / 60, 2, 10, QLatin1Char('0'));
-}
-
 ExportSet exportSetAsSaved(xml::Element set, Identifiers identifiers, const model::TermDataSource *termData)
 {
     ExportSet result;
@@ -115,8 +92,7 @@ ExportSet exportSetAsSaved(xml::Element set, Identifiers identifiers, const mode
 RDFExport::RDFExport(xml::Element provisionSet, QString collectionPath, model::TripleList tripleList,
                      terminology::TermDatabase *database)
     : m_set(provisionSet), m_collectionPath(std::move(collectionPath)), m_tripleList(std::move(tripleList)),
-      m_database(database), m_language(model::activeLanguage()),
-      m_clock([] { return std::chrono::system_clock::now(); })
+      m_database(database)
 {}
 
 RDFExport::~RDFExport() = default;
@@ -442,7 +418,8 @@ xml::OwnedElement RDFExport::createRDFRootElement() const
     ontology.setAttribute(QStringLiteral("rdf:about"), l);
     ontology.setAttribute(QStringLiteral("xml:lang"), QStringLiteral("EN"));
     ontology.appendNew(QStringLiteral("dc:creator")).setText(QStringLiteral("Olvane (Vorlex)"));
-    ontology.appendNew(QStringLiteral("dct:created")).setText(formatCreatedTime(m_clock()));
+    ontology.appendNew(QStringLiteral("dct:created"))
+        .setText(model::isoLocalTime(m_clock->now(), model::Fraction::Always, model::UtcOffset::Append));
     ontology.appendNew(QStringLiteral("owl:versionInfo")).setText(QStringLiteral("0.1"));
     ontology.appendNew(QStringLiteral("owl:title")).setText(QStringLiteral("Vorlex - OWL"));
     ontology.appendNew(QStringLiteral("owl:description"))

@@ -6,6 +6,7 @@
 // nothing either.
 #pragma once
 
+#include "model/clock.h"
 #include "model/progress.h"
 #include "model/triple_list.h"
 #include "model/vocabularies.h"
@@ -20,8 +21,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,9 +42,6 @@ inline constexpr char16_t dctNamespace[] = u"http://purl.org/dc/terms/";
 // The file name the save dialog proposes for a collection path: its name without folders and without its
 // last extension, then ".rdf" ("C:/data/valves.part1.xml" gives "valves.part1.rdf").
 QString proposedRdfFileName(const QString &collectionPath);
-
-// "2024-03-03T14:05:09.123456+01:00": local time with microseconds and the offset from UTC.
-QString formatCreatedTime(std::chrono::system_clock::time_point time);
 
 // The log IDs split into consecutive chunks of at most chunkSize (repeats kept), as the ID table reads them.
 using terminology::chunkIds;
@@ -110,8 +106,6 @@ struct PropertyRange
 class RDFExport final
 {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
-
     // provisionSet: a provisionCollection root (the whole collection or a copy with one container); it must
     // outlive the exporter. tripleList: the exporter's own copy. database: the term database (null counts as
     // a database whose every query fails).
@@ -121,9 +115,12 @@ public:
     RDFExport(const RDFExport &) = delete;
     RDFExport &operator=(const RDFExport &) = delete;
 
-    // The vocabulary whose "and"/"or" and modal verbs the export reads (the active one by default).
+    // The vocabulary whose "and"/"or" and modal verbs the export reads: the workspace's; French (the start
+    // language) when not set.
     void setLanguage(model::Language language) { m_language = language; }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The clock of dct:created ("2024-03-03T14:05:09.123456+01:00", local time with the offset from UTC): the
+    // workspace's, which must outlive the exporter; the system clock when not set.
+    void setClock(model::Clock &clock) { m_clock = &clock; }
 
     const QString &collectionPath() const { return m_collectionPath; }
     const model::TripleList &tripleList() const { return m_tripleList; }
@@ -189,8 +186,9 @@ private:
     QString m_collectionPath;
     model::TripleList m_tripleList;
     terminology::TermDatabase *m_database = nullptr;
-    model::Language m_language;
-    Clock m_clock;
+    model::Language m_language = model::Language::French;
+    model::SystemClock m_systemClock;
+    model::Clock *m_clock = &m_systemClock;
     bool m_cancelled = false;
 
     std::vector<IdTableRow> m_idTable;

@@ -2,6 +2,7 @@
 
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
+#include "collection/workspace.h"
 #include "ontology/rdf_export.h"
 #include "terminology/term_database.h"
 
@@ -177,14 +178,14 @@ QString pageAddress(const QString &pagePath)
     return collection::fileUrl(canonical);
 }
 
-BrowserSeams BrowserSeams::system()
+BrowserSeams BrowserSeams::system(const collection::Workspace &workspace)
 {
     BrowserSeams seams;
     seams.findExecutable = [](const QString &name) { return QStandardPaths::findExecutable(name); };
     seams.startDetached = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    seams.openDefault = [](const QString &url) { return collection::openInBrowser(url); };
+    seams.openDefault = [&workspace](const QString &url) { return workspace.openInBrowser(url); };
     return seams;
 }
 
@@ -284,6 +285,8 @@ VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
     const ExportSet exportSet = exportSetAsSaved(scopeSet, Identifiers::AsGiven, request.termData);
     RDFExport exporter(exportSet.set.root(), request.collectionPath, exportSet.tripleList, request.database);
     exporter.setLanguage(request.language);
+    if (request.clock)
+        exporter.setClock(*request.clock);
 
     // The export's units, then one for the converter and one for the viewer's data. The RDF is made in memory
     // first: until the converter runs, a cancel or a failed query leaves every folder untouched.

@@ -4,6 +4,7 @@
 // message naming the file or program, and nothing is left half-written in the viewer's data folder.
 #pragma once
 
+#include "model/clock.h"
 #include "model/progress.h"
 #include "model/triple_list.h"
 #include "model/vocabularies.h"
@@ -19,6 +20,10 @@
 
 namespace vorlex::terminology {
 class TermDatabase;
+}
+
+namespace vorlex::collection {
+class Workspace;
 }
 
 namespace vorlex::ontology {
@@ -75,8 +80,9 @@ struct BrowserSeams
     std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
     // Opens the URL in the desktop's default browser; false when it cannot.
     std::function<bool(const QString &url)> openDefault;
-    // The real ones: PATH search, QProcess::startDetached, and the collection exports' browser opener.
-    static BrowserSeams system();
+    // The real ones: PATH search, QProcess::startDetached, and the workspace's browser opener (the workspace
+    // must outlive the seams).
+    static BrowserSeams system(const collection::Workspace &workspace);
 };
 
 struct BrowserLaunch
@@ -100,6 +106,7 @@ struct VowlViewRequest
     QString collectionPath; // the collection file the set comes from
     QDateTime localTime;    // names the RDF file
     model::Language language = model::Language::French;
+    model::Clock *clock = nullptr; // dct:created of the RDF: the workspace's; null: the system clock
     terminology::TermDatabase *database = nullptr;
     model::TermDataSource *termData = nullptr; // for rebuilding the triple list from the set
     QString javaProgram;                       // path of "java" when one is installed, else empty

@@ -3,23 +3,20 @@
 // Failures are values: an unreadable document gives std::nullopt (with the standard-output line of the
 // program), missing metadata gives empty texts. Outside documents are parsed without network access, without
 // loading a DTD and without substituting entities.
+//
+// The reader's rules live in its private headers, one seam each: nisosts_metadata_p.h (document metadata),
+// nisosts_text_p.h (text clean-up, sentences, chapters, paragraph numbers), nisosts_extract_p.h (paragraphs,
+// terminology entries and tables into records), nisosts_records_p.h (the record writer).
 #pragma once
 
+#include "model/clock.h"
 #include "xml/document.h"
-#include "xml/element.h"
 
-#include <QDateTime>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <optional>
-#include <vector>
 
 namespace vorlex::sources {
-
-// Namespace of the terminology entries inside `term-sec` (whatever prefix the document gives it).
-inline constexpr const char *tbxNamespace = "urn:iso:std:iso:30042:ed-1";
 
 // A parsed document (without comments and processing instructions) and the SHA-256 of its raw bytes.
 struct LoadedDocument
@@ -33,28 +30,12 @@ struct LoadedDocument
 // it receives a description (with line and column for XML errors) for callers that show more.
 std::optional<LoadedDocument> loadXmlFile(const QString &path, QString *error = nullptr);
 
-// Document metadata; every function takes the root element of the document.
-std::optional<QString> getDocRef(xml::Element root);
-QString getDocType(xml::Element root);
-QString getDocDate(xml::Element root);
-// First `custom-meta` at any depth below group with both `meta-name` and `meta-value` whose name text equals
-// name exactly: the text of its `meta-value`. Absent when group is null or nothing matches.
-std::optional<QString> getMetaValue(xml::Element group, const QString &name);
-
 struct DocTitles
 {
     QString en;
     QString fr;
     QString de;
 };
-struct OptionalDocTitles
-{
-    std::optional<QString> en;
-    std::optional<QString> fr;
-    std::optional<QString> de;
-};
-DocTitles getDocTitle(xml::Element root);
-OptionalDocTitles getQuorvatNisoTitle(xml::Element root);
 
 // The document-level values every record carries.
 struct DocumentMetadata
@@ -68,57 +49,10 @@ struct DocumentMetadata
 };
 DocumentMetadata readDocumentMetadata(const LoadedDocument &loaded);
 
-// ---- Sentence extraction ----
-
-enum class EntryKind
-{
-    Paragraph,
-    Definition,
-    Note,
-    Example,
-};
-
-// One paragraph or terminology item, in document order. Elements point into the loaded document.
-struct ParagraphEntry
-{
-    EntryKind kind = EntryKind::Paragraph;
-    xml::Element element; // the `p`, or the TBX language set, note or example
-    QString absolutePath; // of the paragraph, or of the term section for terminology items
-    QString relativePath; // likewise, "./" + steps below the root
-    QString secId;
-    QString secType;
-    QString specificUse; // for terminology items: "definition", "note" or "example"
-    QString secTitle;
-    QString secLabel;
-    QString pId;
-};
-
-// One record before it becomes an `originalElement`: the attributes that vary per record, the sentence text,
-// or the table it copies.
-struct SentenceRecord
-{
-    QString elementXPath;
-    QString type;
-    QString specificUse;
-    QString pId;
-    QString secId;
-    QString secTitle;
-    QString secLabel; // input to the chapter string, not written
-    QString chapter;
-    QString paragraphNr;
-    QString sentenceNr;
-    QString numberJointElements;
-    QString originalElements;
-    QString internalRef;
-    QString externalRef;
-    QString text;
-    xml::Element tableWrap; // non-null for a table record
-};
-
-// Where the records get their creation time. The default reads the local clock.
+// Where the records get their creation time ("dateCreated": local time, microseconds unless they are zero).
 struct NisoParseOptions
 {
-    std::function<QDateTime()> clock;
+    model::Clock *clock = nullptr; // the workspace's; null: the system clock
 };
 
 // The `originalElementsCollection` of a document (root element of the returned document), or nullopt when
@@ -128,27 +62,5 @@ std::optional<xml::Document> parseNisoFile(const QString &path, const NisoParseO
 // The same for a document already loaded; path is what goes into `filePath`.
 xml::Document parseNisoDocument(const LoadedDocument &loaded, const QString &path,
                                 const NisoParseOptions &options = {});
-
-// Steps of parseNisoFile, public so that each rule can be checked on its own.
-std::vector<ParagraphEntry> extractParagraphs(xml::Element root);
-std::vector<SentenceRecord> extractTables(xml::Element root);
-std::vector<SentenceRecord> processParagraphs(const std::vector<ParagraphEntry> &entries);
-QString postProcessNisoText(const QString &text);
-// Sentences of a normalised text, each with its separator.
-QStringList splitNisoSentences(const QString &text);
-// Texts (normalised, without repeats, without empty ones) of every element with the tag inside element.
-QStringList getReferenceFromElement(xml::Element element, const QString &tag);
-QString createChapterString(const QString &label, const QString &secId, const QString &type,
-                            const QString &specificUse);
-QString getParagraphNumber(const QString &path);
-// Sorts the records by chapter (stable, code-point order) and builds the collection document.
-xml::Document createOriginalElementFromSentences(std::vector<SentenceRecord> records, const QString &path,
-                                                 const DocumentMetadata &metadata,
-                                                 const NisoParseOptions &options = {});
-
-// The text of an element for extraction: all text pieces in document order, joined with single spaces.
-QString nisoElementText(xml::Element element);
-// "dateCreated" form: local ISO 8601 without offset, with microseconds unless they are zero.
-QString isoDateTimeWithMicroseconds(const QDateTime &time);
 
 } // namespace vorlex::sources

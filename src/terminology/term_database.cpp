@@ -1,9 +1,7 @@
 #include "terminology/term_database.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <algorithm>
 #include <iterator>
@@ -97,26 +95,6 @@ bool asciiLowerEquals(const QString &a, const QString &b)
 }
 
 } // namespace
-
-QString randomIdHex()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
-
-QString localTimestampMicro(std::chrono::system_clock::time_point time)
-{
-    using namespace std::chrono;
-    const auto micros = duration_cast<microseconds>(time.time_since_epoch()).count();
-    qint64 seconds = micros / 1000000;
-    qint64 fraction = micros % 1000000;
-    if (fraction < 0) {
-        fraction += 1000000;
-        --seconds;
-    }
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'.' +
-           QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
-}
 
 QString inverseRelationName(const QString &name)
 {
@@ -291,9 +269,7 @@ private:
     QList<TermRow> m_rows;        // the rows of those names
 };
 
-TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection)
-    : m_connection(std::move(connection)), m_ids(&randomIdHex), m_clock([] { return std::chrono::system_clock::now(); })
-{}
+TermDatabase::TermDatabase(std::unique_ptr<SqliteConnection> connection) : m_connection(std::move(connection)) {}
 
 TermDatabase::~TermDatabase() = default;
 
@@ -332,12 +308,12 @@ const QString &TermDatabase::lastError() const
 
 QString TermDatabase::newId() const
 {
-    return m_ids();
+    return m_ids->newId();
 }
 
 QString TermDatabase::now() const
 {
-    return localTimestampMicro(m_clock());
+    return model::isoLocalTime(m_clock->now(), model::Fraction::Always, model::UtcOffset::Omit);
 }
 
 WriteResult TermDatabase::failed(const QString &message) const

@@ -4,6 +4,8 @@
 // lastError(); writers return a WriteResult whose statusMessage is the text the terminology window shows.
 #pragma once
 
+#include "model/clock.h"
+#include "model/id_source.h"
 #include "model/term_data.h"
 #include "terminology/sqlite_db.h"
 
@@ -11,24 +13,12 @@
 #include <QStringList>
 
 #include <array>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace vorlex::terminology {
-
-// Seams for identity and time, so that tests are deterministic.
-using IdSource = std::function<QString()>;
-using Clock = std::function<std::chrono::system_clock::time_point()>;
-
-// A random (version 4) UUID as 32 lower-case hexadecimal digits without hyphens.
-QString randomIdHex();
-// Local wall-clock time in ISO 8601 without time zone and with microseconds ("2024-03-01T09:15:02.123456"),
-// the form whose julianday() is written to Log.DATE.
-QString localTimestampMicro(std::chrono::system_clock::time_point time);
 
 // Status-bar texts of the terminology window.
 inline QString msgErrorDbWrite()
@@ -176,8 +166,11 @@ public:
     // Empty when the connection has the six tables with their columns first and in order, else the reason.
     static QString checkTables(SqliteConnection &connection);
 
-    void setIdSource(IdSource ids) { m_ids = std::move(ids); }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Where new rows get their identifiers and Log rows their dates (local time with six-digit microseconds,
+    // whose julianday() is stored). Both must outlive the database; by default random UUIDs and the system
+    // clock. The workspace points them at its own.
+    void setIdSource(model::IdSource &ids) { m_ids = &ids; }
+    void setClock(model::Clock &clock) { m_clock = &clock; }
     const QString &lastError() const;
 
     // Record writers.
@@ -259,8 +252,10 @@ private:
     std::unique_ptr<TermNameIndex> m_nameIndex;
     model::TermDataList m_termData;                               // the last term data list read
     std::optional<SqliteConnection::ChangeStamp> m_termDataStamp; // the database's state when it was read
-    IdSource m_ids;
-    Clock m_clock;
+    model::RandomIdSource m_randomIds;
+    model::SystemClock m_systemClock;
+    model::IdSource *m_ids = &m_randomIds;
+    model::Clock *m_clock = &m_systemClock;
 };
 
 // The term data list for the identifier computations, read afresh from the database at every rebuild. Without

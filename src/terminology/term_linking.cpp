@@ -1,19 +1,8 @@
 #include "terminology/term_linking.h"
 
+#include "xml/spaces.h"
+
 namespace vorlex::terminology {
-
-namespace {
-
-// Blank: nothing but spaces (or nothing at all).
-bool isBlank(const QString &s)
-{
-    for (QChar c : s)
-        if (c != u' ')
-            return false;
-    return true;
-}
-
-} // namespace
 
 QStringList collectTermIds(xml::Element tree)
 {
@@ -60,7 +49,7 @@ bool checkXMLElementWithTermDB(const TermLinkCache &cache, xml::Element element)
     if (element.isNull())
         return false;
     const QString id = element.attribute(QStringLiteral("termID"));
-    if (isBlank(id))
+    if (xml::onlySpaces(id))
         return false;
     const std::optional<QString> complete = cache.completeElement(id);
     return complete && *complete == element.text().trimmed();
@@ -71,7 +60,7 @@ bool allSubelementsAreDefined(const TermLinkCache &cache, xml::Element structure
     if (structure.isNull())
         return true;
     for (const xml::Element &e : structure.iter()) {
-        if (!e.hasAttribute(QStringLiteral("termID")) || isBlank(e.text()))
+        if (!e.hasAttribute(QStringLiteral("termID")) || xml::onlySpaces(e.text()))
             continue;
         if (!checkXMLElementWithTermDB(cache, e))
             return false;
@@ -82,7 +71,7 @@ bool allSubelementsAreDefined(const TermLinkCache &cache, xml::Element structure
 model::Color linkBackground(const TermLinkCache &cache, const std::optional<QString> &currentID,
                             const std::optional<QString> &currentText, xml::Element fieldElement)
 {
-    const bool textBlank = !currentText || isBlank(*currentText);
+    const bool textBlank = !currentText || xml::onlySpaces(*currentText);
     if ((!currentID || currentID->isEmpty()) && !textBlank)
         return termLinkInvalid;
     if (textBlank)
@@ -100,7 +89,7 @@ model::Color entryBackground(const TermLinkCache &cache, xml::Element textElemen
     const QString id = textElement.attribute(QStringLiteral("termID"));
     const QString text = textElement.text();
     if (id.isEmpty())
-        return isBlank(text) ? termLinkNone : termLinkInvalid;
+        return xml::onlySpaces(text) ? termLinkNone : termLinkInvalid;
     return linkBackground(cache, id, text, fieldElement);
 }
 

@@ -1,6 +1,7 @@
 #include "xml/element.h"
 
 #include "xml/libxml_support.h"
+#include "xml/spaces.h"
 
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
@@ -501,9 +502,8 @@ bool Element::isBlank() const
         return true;
     // Joining with spaces adds only spaces, so testing each piece is the same test.
     for (const QString &piece : itertext()) {
-        for (QChar c : piece)
-            if (c != u' ')
-                return false;
+        if (!onlySpaces(piece))
+            return false;
     }
     return true;
 }

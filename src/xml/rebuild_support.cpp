@@ -1,6 +1,7 @@
 #include "xml/rebuild_support.h"
 
 #include "xml/libxml_support.h"
+#include "xml/spaces.h"
 
 #include <libxml/tree.h>
 
@@ -17,15 +18,6 @@ const xmlNode *firstElement(const xmlNode *n)
     while (n && !isElementNode(n))
         n = n->next;
     return n;
-}
-
-bool onlySpaces(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (c != ' ')
-            return false;
-    }
-    return true;
 }
 
 int classify(const xmlChar *name, const std::vector<QByteArray> &tags)

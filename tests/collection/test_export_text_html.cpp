@@ -157,19 +157,6 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(u"Vorlex.xsl"_s), qPrintable(r.error));
     }
-
-    void browserGoesThroughOneFunction()
-    {
-        QStringList opened;
-        collection::setBrowserOpener([&](const QString &url) {
-            opened.append(url);
-            return true;
-        });
-        QVERIFY(collection::openInBrowser(u"file:///tmp/x.html"_s));
-        QCOMPARE(opened, QStringList{u"file:///tmp/x.html"_s});
-        collection::setBrowserOpener({});
-        QVERIFY(!collection::openInBrowser(u"file:///tmp/y.html"_s));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestExportTextHtml)

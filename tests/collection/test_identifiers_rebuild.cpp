@@ -1,5 +1,5 @@
 // Reading and writing a real collection file recompute the composite identifiers of the provision containers
-// and the program-wide triple list; hidden provisions keep theirs. Expected identifiers are name-based UUIDs
+// and the triple list; hidden provisions keep theirs. Expected identifiers are name-based UUIDs
 // (version 3, X.500 name space) computed independently from the names written next to them.
 #include "collection/collection_file.h"
 #include "model/triple_list.h"
@@ -76,7 +76,6 @@ class TestIdentifiersRebuild : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { model::setTripleList({}); }
     void displayReaderRebuilds_data();
     void displayReaderRebuilds();
     void readThenWriteRecomputesContainersOnly();
@@ -109,9 +108,9 @@ void TestIdentifiersRebuild::displayReaderRebuilds()
     QCOMPARE(systemId(read.collection, second), secondId);
     QCOMPARE(systemId(read.collection, hidden), u"stale"_s);
 
-    // The program-wide list: the two visible provisions and their systems, paths within the collection.
+    // The list: the two visible provisions and their systems, paths within the collection.
     QStringList listed;
-    for (const model::TripleListEntry &e : model::tripleList())
+    for (const model::TripleListEntry &e : read.tripleList)
         listed << e.tripleId + u' ' + e.triplePath;
     QStringList expected = {u"g1 /provisionCollection/provisionContainer[1]/provision"_s,
                             firstId + u" /provisionCollection/"_s + first,
@@ -141,18 +140,18 @@ void TestIdentifiersRebuild::readThenWriteRecomputesContainersOnly()
     QCOMPARE(systemId(*doc, second), u"f8fda22bcad5309bb61340dd982c2316"_s);
     QCOMPARE(systemId(*doc, hidden), u"stale"_s);
     QVERIFY(!bytes.contains("old-value"));
-    QCOMPARE(model::tripleList().size(), size_t(3)); // g1, the shared system, g2
+    // The written file lists g1, the shared system, g2.
+    QCOMPARE(collection::loadProvisionsFile(path, &source).tripleList.size(), size_t(3));
 }
 
 void TestIdentifiersRebuild::unreadableFileEmptiesTheList()
 {
-    model::setTripleList({{u"x"_s, u"/x"_s, u"x"_s, {}}});
     QTemporaryDir dir;
     const QString path = dir.filePath(u"broken.xml"_s);
     QVERIFY(test::writeAll(path, "<provisionCollection><provisionContainer>"));
     const collection::CollectionReadResult read = collection::loadProvisionsFile(path, nullptr);
     QCOMPARE(read.status, collection::ReadStatus::ParseError);
-    QVERIFY(model::tripleList().empty());
+    QVERIFY(read.tripleList.empty());
 }
 
 QTEST_GUILESS_MAIN(TestIdentifiersRebuild)

@@ -2,6 +2,7 @@
 // the OMG schema set beside the checkout), reference integrity and a golden file.
 #include "collection/collection_file.h"
 #include "collection/reqif.h"
+#include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/serializer.h"
@@ -82,6 +83,13 @@ Exported exportFixtureCollection(const ReqIfRunDates &dates)
     return e;
 }
 
+// The dates of a run starting now.
+ReqIfRunDates runDatesNow()
+{
+    model::SystemClock clock;
+    return ReqIfRunDates::read(clock);
+}
+
 ReqIfRunDates fixedDates()
 {
     return {QStringLiteral("2026-12-15T12:00:00.000001+01:00"), QStringLiteral("2026-12-15T12:00:00.000002+01:00")};
@@ -156,19 +164,30 @@ private slots:
         QFETCH(int, micro);
         QFETCH(QString, expected);
         const QDateTime t(QDate(2021, 7, 5), QTime(11, 26, 36), QTimeZone(offsetSeconds));
-        QCOMPARE(collection::formatReqIfDate(t, micro), expected);
+        QCOMPARE(
+            model::isoLocalTime(model::LocalTime{t, micro}, model::Fraction::OmitWhenZero, model::UtcOffset::Append),
+            expected);
     }
 
-    void runDatesAreTakenOnce()
+    // Two readings of the clock, in order; the system clock's in the same form. (That they are read once per
+    // run is the workspace's: test_workspace.)
+    void runDatesAreTwoReadings()
     {
-        const ReqIfRunDates &first = collection::programRunDates();
-        QTest::qWait(5);
-        const ReqIfRunDates &second = collection::programRunDates();
-        QCOMPARE(second.creationTime, first.creationTime);
-        QCOMPARE(second.lastChange, first.lastChange);
+        test::FixedClock clock(test::FixedClock::local(QDate(2026, 12, 15), QTime(12, 0), 1),
+                               std::chrono::microseconds(1));
+        const ReqIfRunDates dates = ReqIfRunDates::read(clock);
+        QCOMPARE(clock.readings(), 2);
+        const QString offset = model::isoLocalTime(test::FixedClock::local(QDate(2026, 12, 15), QTime(12, 0)),
+                                                   model::Fraction::OmitWhenZero, model::UtcOffset::Append)
+                                   .mid(19);
+        QCOMPARE(dates.creationTime, u"2026-12-15T12:00:00.000001"_s + offset);
+        QCOMPARE(dates.lastChange, u"2026-12-15T12:00:00.000002"_s + offset);
+
+        const ReqIfRunDates now = runDatesNow();
         static const QRegularExpression shape(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?[+-]\\d\\d:\\d\\d$"));
-        QVERIFY2(shape.match(first.creationTime).hasMatch(), qPrintable(first.creationTime));
+        QVERIFY2(shape.match(now.creationTime).hasMatch(), qPrintable(now.creationTime));
+        QVERIFY2(shape.match(now.lastChange).hasMatch(), qPrintable(now.lastChange));
     }
 
     // The header, the identifiers and every value of the hand-entered, sentence and table provisions.
@@ -309,7 +328,7 @@ private slots:
     // Every *-REF names an IDENTIFIER of the file, and identifiers and ids are unique.
     void referencesResolve()
     {
-        const Exported e = exportFixtureCollection(collection::programRunDates());
+        const Exported e = exportFixtureCollection(runDatesNow());
         QSet<QString> ids;
         for (const Element &el : e.doc.root().iter()) {
             for (const QString &name : {u"IDENTIFIER"_s, u"id"_s}) {
@@ -356,8 +375,8 @@ private slots:
         }
         const QString out = dir.filePath(QStringLiteral("export.reqif"));
         QString error;
-        QVERIFY2(collection::writeProvisionsToReqIF(
-                     out, containers, headerFor(u"/x/provisions.xml"_s, collection::programRunDates()), &error),
+        QVERIFY2(collection::writeProvisionsToReqIF(out, containers, headerFor(u"/x/provisions.xml"_s, runDatesNow()),
+                                                    &error),
                  qPrintable(error));
         QProcess lint;
         lint.start(xmllint, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, schema, out});
@@ -396,8 +415,7 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("tables.reqif"));
         QString error;
         QVERIFY2(collection::writeProvisionsToReqIF(out, visibleContainers(collection),
-                                                    headerFor(u"/x/tables.xml"_s, collection::programRunDates()),
-                                                    &error),
+                                                    headerFor(u"/x/tables.xml"_s, runDatesNow()), &error),
                  qPrintable(error));
         QProcess lint;
         lint.start(xmllint, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, schema, out});
@@ -408,7 +426,7 @@ private slots:
     // Byte comparison with the golden file; only the two run dates differ between runs.
     void goldenFile()
     {
-        const ReqIfRunDates dates = collection::programRunDates();
+        const ReqIfRunDates dates = runDatesNow();
         QString actual = QString::fromUtf8(exportFixtureCollection(dates).bytes);
         QVERIFY(actual.contains(dates.creationTime));
         actual.replace(dates.creationTime, creationToken).replace(dates.lastChange, lastChangeToken);

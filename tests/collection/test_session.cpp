@@ -5,8 +5,10 @@
 #include "collection/config.h"
 #include "collection/export_text_html.h"
 #include "collection/session.h"
+#include "collection/workspace.h"
 #include "model/plain_text.h"
 #include "model/triple_list.h"
+#include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
@@ -84,9 +86,12 @@ struct Fixture
 {
     QTemporaryDir dir;
     RecordingEditor editor;
+    // One second between the readings, each 250 microseconds past the second.
+    test::FixedClock clock{test::FixedClock::local(QDate(2026, 12, 1), QTime(10, 0, 1), 250), std::chrono::seconds(1)};
+    test::SequentialIds ids;
+    std::vector<QString> opened; // URLs the browser opener was given
+    collection::Workspace workspace{clock, ids};
     std::unique_ptr<Session> session;
-    int tick = 0;
-    int ids = 0;
     std::vector<std::pair<QString, QString>> storedTerms;
 
     Fixture()
@@ -101,10 +106,10 @@ struct Fixture
         env.scriptpath = dir.path();
         env.xslFilePath = QStringLiteral(VORLEX_SOURCE_DIR "/data/Vorlex.xsl");
         env.exportFolder = dir.filePath(u"export"_s);
-        env.clock = [this] {
-            return collection::LocalTimestamp{QDateTime(QDate(2026, 12, 1), QTime(10, 0)).addSecs(++tick), 250};
-        };
-        env.newUuid = [this] { return QStringLiteral("%1").arg(++ids, 32, 16, QChar(u'0')); };
+        workspace.setBrowserOpener([this](const QString &url) {
+            opened.push_back(url);
+            return true;
+        });
         env.completeElements = [this](const QStringList &logIds) {
             std::vector<std::pair<QString, QString>> found;
             for (const auto &row : storedTerms) {
@@ -113,7 +118,7 @@ struct Fixture
             }
             return found;
         };
-        session = std::make_unique<Session>(editor, env);
+        session = std::make_unique<Session>(editor, workspace, env);
     }
 
     QString configPath() const { return dir.filePath(u"config.ini"_s); }
@@ -310,10 +315,10 @@ private slots:
         Fixture f;
         auto check = [&](const char *step) {
             const QByteArray kept = xml::toFileForm(f.session->xmlFileElement());
-            const model::TripleList keptList = model::tripleList();
+            const model::TripleList keptList = f.workspace.tripleList();
             const collection::CollectionReadResult read = collection::loadProvisionsFile(f.collectionPath(), nullptr);
             QVERIFY2(kept == xml::toFileForm(read.collection), step);
-            QVERIFY2(keptList == model::tripleList(), step);
+            QVERIFY2(keptList == read.tripleList, step);
         };
         f.makeProvisions(4);
         check("saves");
@@ -568,11 +573,6 @@ private slots:
     void exportsFromTheSession()
     {
         Fixture f;
-        QStringList opened;
-        collection::setBrowserOpener([&](const QString &url) {
-            opened.append(url);
-            return true;
-        });
         QVERIFY(f.session->exportHTML(collection::ExportKind::PlainText).isEmpty()); // no file open
         QVERIFY(f.session->exportReqIf().isEmpty());
         QCOMPARE(f.editor.errors.size(), 2);
@@ -582,7 +582,7 @@ private slots:
         f.session->setChosenNumberProvisions(u"2"_s);
         f.typeSystem(u"cable 2 edited"_s); // saved without asking before the export
         const QString url = f.session->exportHTML(collection::ExportKind::PlainText);
-        QCOMPARE(opened, QStringList{url});
+        QCOMPARE(f.opened, std::vector<QString>{url});
         QVERIFY(url.startsWith(u"file://"_s + f.dir.filePath(u"export/"_s)));
         QVERIFY(url.endsWith(u"_vorlex_plaintext.txt"_s));
         QCOMPARE(f.editor.questions, 0);
@@ -600,7 +600,6 @@ private slots:
         QVERIFY(reqif);
         QCOMPARE(reqif->root().iter(u"SPEC-OBJECT"_s).size(), std::size_t(2));
         QCOMPARE(f.editor.errors.size(), 2);
-        collection::setBrowserOpener({});
     }
 
     // "Add provision" of the source panel passes its own metadata element: the container is appended, the

@@ -331,7 +331,7 @@ private slots:
     void staleSlotIdentifierIsCleared();
     void emptyCompositeEntersOnce();
     void treesWithoutContainersAreLeftAlone();
-    void programWideList();
+    void listCarriedAcrossRebuilds();
     void appenderMatchesAppendToTripleList();
     void pathsAreLibxml2NodePaths();
     void resolverReadsUtf8();
@@ -703,25 +703,24 @@ void TestTripleList::treesWithoutContainersAreLeftAlone()
     QCOMPARE(describe(r.list), describe(start));
 }
 
-void TestTripleList::programWideList()
+void TestTripleList::listCarriedAcrossRebuilds()
 {
-    model::setTripleList({});
     const xml::Document p = provision(firstProvision, u"g1"_qs);
     xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
-    const xml::Document withIds = model::getAndSetTripleIDs(doc.root(), true, QString(), nullptr);
-    QCOMPARE(model::tripleList().size(), size_t(3));
-    QCOMPARE(termIdAt(withIds, P + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
+    const model::TripleListUpdate first = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
+    QCOMPARE(first.list.size(), size_t(3));
+    QCOMPARE(termIdAt(first.structure, P + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
 
     // A second run that keeps the list finds every identifier listed already.
-    model::getAndSetTripleIDsInPlace(doc.root(), false, QString(), nullptr);
-    QCOMPARE(model::tripleList().size(), size_t(3));
+    TripleList kept = first.list;
+    model::setTripleIDsInPlace(doc.root(), QString(), model::TermDataList(), kept);
+    QCOMPARE(describe(kept), describe(first.list));
     QCOMPARE(termIdAt(doc, P + u"/systems/system[1]"), u"d870dbc6b95e38989e1804e02be74230"_qs);
 
-    // A window path goes in front of every path.
-    model::getAndSetTripleIDsInPlace(doc.root(), true, u"/w"_qs, nullptr);
-    QCOMPARE(model::tripleList().front().triplePath, QString(u"/w"_qs + P));
-    model::setTripleList({});
-    QVERIFY(model::tripleList().empty());
+    // A window path goes in front of every path; a new list starts empty.
+    const model::TripleListUpdate windowed = model::updateTripleList(doc.root(), true, u"/w"_qs, kept, nullptr);
+    QCOMPARE(windowed.list.size(), size_t(3));
+    QCOMPARE(windowed.list.front().triplePath, QString(u"/w"_qs + P));
 }
 
 void TestTripleList::appenderMatchesAppendToTripleList()

@@ -1,4 +1,5 @@
-// The word lists, the active language and the classification lists, as tabled.
+// The word lists per language code and the classification lists, as tabled. (Which language is active is the
+// workspace's: tests/collection/test_workspace.cpp.)
 #include "model/vocabularies.h"
 
 #include <QTest>
@@ -12,24 +13,7 @@ class TestVocabularies : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // A fresh process, before any switch: French is active.
-        QCOMPARE(activeLanguage(), Language::French);
-        QCOMPARE(modalVerbs().size(), 10);
-        QCOMPARE(modalVerbs().first(), QStringLiteral("doit"));
-    }
-
-    void init() { setActiveLanguage(Language::French); }
-
-    void frenchIsActiveAfterReset()
-    {
-        QCOMPARE(activeLanguage(), Language::French);
-        QCOMPARE(modalVerbs().size(), 10);
-        QCOMPARE(modalVerbs().first(), QStringLiteral("doit"));
-    }
-
-    void switchLanguage_data()
+    void listsOfLanguageCode_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("firstModal");
@@ -54,19 +38,19 @@ private slots:
             << QStringLiteral("DE") << QStringLiteral("shall") << 10
             << QStringList{QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("and/or")} << 14;
     }
-    void switchLanguage()
+    void listsOfLanguageCode()
     {
         QFETCH(QString, code);
         QFETCH(QString, firstModal);
         QFETCH(int, modalCount);
         QFETCH(QStringList, operators);
         QFETCH(int, conditionalCount);
-        vorlex::model::switchLanguage(code);
-        QCOMPARE(modalVerbs().first(), firstModal);
-        QCOMPARE(modalVerbs().size(), modalCount);
-        QCOMPARE(bindingness().size(), modalCount);
-        QCOMPARE(logicalOperators(), operators);
-        QCOMPARE(conditionals().size(), conditionalCount);
+        const Language language = languageFromCode(code);
+        QCOMPARE(modalVerbs(language).first(), firstModal);
+        QCOMPARE(modalVerbs(language).size(), modalCount);
+        QCOMPARE(bindingness(language).size(), modalCount);
+        QCOMPARE(logicalOperators(language), operators);
+        QCOMPARE(conditionals(language).size(), conditionalCount);
     }
 
     void modalities_data()
@@ -110,8 +94,6 @@ private slots:
         QCOMPARE(found.has_value(), !modality.isNull());
         if (found)
             QCOMPARE(*found, modality);
-        setActiveLanguage(language);
-        QCOMPARE(modalityOf(verb), found);
     }
 
     void fullTables()

@@ -87,10 +87,8 @@ std::optional<QByteArray> exportRdf(const LoadedCollection &loaded, const QStrin
 {
     ontology::RDFExport exporter(loaded.collection.root(), path, loaded.tripleList, db);
     exporter.setLanguage(language);
-    exporter.setClock([] {
-        return std::chrono::system_clock::time_point(std::chrono::seconds(1709474709) +
-                                                     std::chrono::microseconds(123456));
-    });
+    FixedClock clock(model::TimePoint(std::chrono::seconds(1709474709) + std::chrono::microseconds(123456)));
+    exporter.setClock(clock);
     return exporter.writeProvisionsToRDF(error);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ontology/rdf_export.h"
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 #include "xml/document.h"
 
 #include <QByteArray>

@@ -106,9 +106,14 @@ private slots:
     void createdTime()
     {
         // Fixed through the test's TZ=UTC.
-        const auto t =
-            std::chrono::system_clock::time_point(std::chrono::seconds(1709474709) + std::chrono::microseconds(5));
-        QCOMPARE(ontology::formatCreatedTime(t), u"2024-03-03T14:05:09.000005+00:00"_s);
+        test::FixedClock clock(model::TimePoint(std::chrono::seconds(1709474709) + std::chrono::microseconds(5)));
+        const xml::Document doc = xml::Document::withRoot(u"provisionCollection"_s);
+        RDFExport exporter(doc.root(), {}, {}, m_db.db.get());
+        exporter.setClock(clock);
+        QString error;
+        const std::optional<QByteArray> bytes = exporter.writeProvisionsToRDF(&error);
+        QVERIFY2(bytes, qPrintable(error));
+        QVERIFY(bytes->contains("<dct:created>2024-03-03T14:05:09.000005+00:00</dct:created>"));
     }
 
     // 2 * 999 + 2 linked elements go out in three chunks and every one is resolved.
@@ -640,7 +645,8 @@ private slots:
     void progressReachesTotal()
     {
         RDFExport exporter(m_valves.collection.root(), fixture(u"valves.xml"_s), m_valves.tripleList, m_db.db.get());
-        exporter.setClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1709474709)); });
+        test::FixedClock clock(model::TimePoint(std::chrono::seconds(1709474709)));
+        exporter.setClock(clock);
         QList<Call> calls;
         std::atomic_bool neverCancelled{false};
         model::ProgressHooks hooks;

@@ -1,11 +1,18 @@
 // Reading NISO STS documents: metadata, text rules, sentence and table records, hostile input, real documents.
+#include "sources/nisosts_extract_p.h"
+#include "sources/nisosts_metadata_p.h"
 #include "sources/nisosts_parser.h"
+#include "sources/nisosts_records_p.h"
+#include "sources/nisosts_text_p.h"
+#include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,12 +31,13 @@ using namespace vorlex::sources;
 
 namespace {
 
-const QDateTime fixedTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
+const model::TimePoint fixedTime = test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9, 123));
 
 NisoParseOptions fixedClock()
 {
+    static test::FixedClock clock(fixedTime);
     NisoParseOptions options;
-    options.clock = [] { return fixedTime; };
+    options.clock = &clock;
     return options;
 }
 
@@ -144,10 +152,13 @@ private slots:
     void normalisation();
     void sentenceSplit_data();
     void sentenceSplit();
+    void sentenceSplitAgreesWithExpression_data();
+    void sentenceSplitAgreesWithExpression();
     void chapterString_data();
     void chapterString();
     void paragraphNumber_data();
     void paragraphNumber();
+    void paragraphNumberAgreesWithExpression();
     void dateCreatedForm();
 
     void joiningOfParagraphsListsAndDefLists();
@@ -474,6 +485,35 @@ void TestNisostsParser::sentenceSplit()
     QCOMPARE(splitNisoSentences(text), expected);
 }
 
+// The splitter decides most periods without the expression; on texts made of the pieces that matter (the
+// abbreviations, periods, white space of several kinds, letters beyond ASCII) it must split as the expression does.
+void TestNisostsParser::sentenceSplitAgreesWithExpression_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    const QStringList ascii = {u"."_s,  u". "_s, u" "_s,   u"\t"_s,  u"\n"_s,   u"z"_s,   u"B"_s,  u"e"_s,  u"V"_s,
+                               u"u"_s,  u"a"_s,  u"d"_s,   u"h"_s,   u"ggf"_s,  u"bzw"_s, u"ca"_s, u"Ca"_s, u"etc"_s,
+                               u"wt"_s, u"Wt"_s, u"sog"_s, u"zgl"_s, u"Ggf"_s,  u"Z"_s,   u"D"_s,  u"A"_s,  u"U"_s,
+                               u"5"_s,  u"_"_s,  u";"_s,   u":"_s,   u"Text"_s, u"("_s,   u")"_s,  u"\r"_s, u"\f"_s};
+    QTest::newRow("ASCII") << ascii;
+    QTest::newRow("beyond ASCII") << (ascii +
+                                      QStringList{u"\u00a0"_s, u"\u2009"_s, u"ß"_s, u"é"_s, u"\u3000"_s, u"\u00b2"_s});
+}
+
+void TestNisostsParser::sentenceSplitAgreesWithExpression()
+{
+    QFETCH(QStringList, pieces);
+    QRandomGenerator random(20240506);
+    for (int n = 0; n < 4000; ++n) {
+        QString text;
+        const int length = int(random.bounded(1, 40));
+        for (int i = 0; i < length; ++i)
+            text += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        const QStringList expected = splitNisoSentencesByExpression(text);
+        if (splitNisoSentences(text) != expected)
+            QFAIL(qPrintable(u"text: \""_s + text + u"\" split differently"_s));
+    }
+}
+
 void TestNisostsParser::chapterString_data()
 {
     QTest::addColumn<QString>("label");
@@ -520,10 +560,37 @@ void TestNisostsParser::paragraphNumber()
     QCOMPARE(getParagraphNumber(path), expected);
 }
 
+// The paragraph number is the last global match of /p($|\[(\d+)\]|/): the scanner must find what the expression
+// finds, on paths made of the pieces that matter.
+void TestNisostsParser::paragraphNumberAgreesWithExpression()
+{
+    static const QRegularExpression rule(uR"(/p($|\[(\d+)\]|/))"_s);
+    const QStringList pieces = {u"/"_s, u"p"_s, u"/p"_s, u"["_s, u"]"_s, u"1"_s, u"07"_s, u"sec"_s, u"\n"_s, u"x"_s};
+    QRandomGenerator random(20240507);
+    for (int n = 0; n < 4000; ++n) {
+        QString path;
+        const int length = int(random.bounded(1, 16));
+        for (int i = 0; i < length; ++i)
+            path += pieces.at(qsizetype(random.bounded(int(pieces.size()))));
+        QString digits;
+        bool found = false;
+        for (QRegularExpressionMatchIterator it = rule.globalMatch(path); it.hasNext();) {
+            digits = it.next().captured(2);
+            found = true;
+        }
+        const QString expected = (!found || digits.isEmpty()) ? u"1"_s : QString::number(digits.toLongLong());
+        if (getParagraphNumber(path) != expected)
+            QFAIL(qPrintable(u"path: \""_s + path + u"\" numbered differently"_s));
+    }
+}
+
 void TestNisostsParser::dateCreatedForm()
 {
-    QCOMPARE(isoDateTimeWithMicroseconds(fixedTime), u"2024-05-06T07:08:09.123000"_s);
-    QCOMPARE(isoDateTimeWithMicroseconds(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))), u"2024-05-06T07:08:09"_s);
+    const auto text = [](model::TimePoint t) {
+        return model::isoLocalTime(t, model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
+    };
+    QCOMPARE(text(fixedTime), u"2024-05-06T07:08:09.123000"_s);
+    QCOMPARE(text(test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9))), u"2024-05-06T07:08:09"_s);
     // The default clock writes the same form.
     const auto doc = parseNisoFile(fixture(u"release_version.xml"_s));
     QVERIFY(doc);
@@ -861,16 +928,16 @@ void TestNisostsParser::pipelineGivesWhatTheStepsGive()
     }
     const std::optional<LoadedDocument> loaded = loadXmlFile(path);
     QVERIFY(loaded);
+    test::FixedClock clock(test::FixedClock::local(QDate(2024, 5, 6), QTime(7, 8, 9, 1)), std::chrono::milliseconds(1));
     NisoParseOptions options;
-    auto tick = std::make_shared<int>(0);
-    options.clock = [tick] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).addMSecs(++*tick); };
+    options.clock = &clock;
     const xml::Document piped = parseNisoDocument(*loaded, path, options);
 
     const xml::Element root = loaded->document.root();
     std::vector<SentenceRecord> records = processParagraphs(extractParagraphs(root));
     for (SentenceRecord &table : extractTables(root))
         records.push_back(std::move(table));
-    *tick = 0;
+    clock.restart();
     const xml::Document stepwise =
         createOriginalElementFromSentences(std::move(records), path, readDocumentMetadata(*loaded), options);
     QCOMPARE(xml::toFileForm(piped), xml::toFileForm(stepwise));

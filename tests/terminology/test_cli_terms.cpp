@@ -1,5 +1,5 @@
 // vorlex-cli terms search / terms relations, run as the real executable on a program folder of its own.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // Opening the two databases: missing, table-less, foreign and misshaped files give one clear message, create
 // nothing and leave the program without terminology; the build's staging never overwrites a database.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "support/test_support.h"
 #include "terminology/terminology_databases.h"

@@ -1,5 +1,5 @@
 // Record writers, readers, the term search and the best-match search on real term databases.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "model/triple_list.h"
 
@@ -81,11 +81,13 @@ private slots:
     {
         using namespace std::chrono;
         const system_clock::time_point t = system_clock::time_point(microseconds(1700000000123456LL));
-        QCOMPARE(localTimestampMicro(t), QStringLiteral("2023-11-14T22:13:20.123456"));
+        QCOMPARE(vorlex::model::isoLocalTime(t, vorlex::model::Fraction::Always, vorlex::model::UtcOffset::Omit),
+                 QStringLiteral("2023-11-14T22:13:20.123456"));
 
         TermDbFixture f;
         QVERIFY(f.isValid());
-        f.db->setClock([t] { return t; });
+        vorlex::test::FixedClock fixed(t);
+        f.db->setClock(fixed);
         const WriteResult log = f.db->write_to_DB_Log(
             termData(QStringLiteral("valve"), {}, QStringLiteral("valve"), QStringLiteral("the valve")), context(),
             QStringLiteral("term-1"), QStringLiteral("Terms"), QStringLiteral("add"));
@@ -105,15 +107,6 @@ private slots:
                                QStringLiteral("guid-1"), QStringLiteral("C:/work/pumps.xml")};
         for (int i = 0; i < rest.size(); ++i)
             QCOMPARE(r.value(i + 2).toString(), rest.at(i));
-    }
-
-    void randomIdsAre32LowerHexDigits()
-    {
-        const QString a = randomIdHex();
-        QCOMPARE(a.size(), 32);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a).hasMatch());
-        QCOMPARE(a.at(12), u'4'); // version 4
-        QVERIFY(a != randomIdHex());
     }
 
     void termRowAndFailedTermWritesNoLog()

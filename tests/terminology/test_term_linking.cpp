@@ -1,5 +1,5 @@
 // Term-link cache, link validity and the term-link backgrounds over real element trees and a real database.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "terminology/term_linking.h"
 #include "xml/document.h"

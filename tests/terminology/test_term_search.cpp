@@ -1,7 +1,7 @@
 // The term search answered from the names held in memory gives exactly the rows, in the order, of the search
 // done by SQL statements alone, and sees terms written after it was first used; the term data list kept
 // between reads sees every later change.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include <QRandomGenerator>
 #include <QTest>

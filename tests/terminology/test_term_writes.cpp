@@ -1,5 +1,5 @@
 // The write sequences of the terminology window's OK, with the order of their rows recorded by triggers.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "terminology/term_writes.h"
 

@@ -1,5 +1,5 @@
 // The seeded word-class database, the article split and the extracted term.
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include "model/plain_text.h"
 #include "model/term_data.h"
 #include "sources/nisosts_parser.h"
+#include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
 
@@ -20,18 +21,28 @@ using namespace vorlex;
 
 namespace {
 
-// GUIDs numbered from 1, as 32 hex digits or, with a prefix, after it (the prefix may need escaping).
-collection::NisoImportOptions fixedOptions(const QDateTime &time, const QString &guidPrefix = {})
+// A fixed time and GUIDs numbered from 1, as 32 hex digits or, with a prefix, after it (the prefix may need
+// escaping).
+struct FixedSeams
 {
-    collection::NisoImportOptions options;
-    options.clock = [time] { return time; };
-    auto counter = std::make_shared<int>(0);
-    options.newGuid = [counter, guidPrefix] {
-        return guidPrefix.isEmpty() ? QStringLiteral("%1").arg(++*counter, 32, 16, QLatin1Char('0'))
-                                    : guidPrefix + QString::number(++*counter);
-    };
-    return options;
-}
+    test::FixedClock clock;
+    test::SequentialIds ids;
+
+    explicit FixedSeams(model::TimePoint time, const QString &guidPrefix = {})
+        : clock(time), ids(guidPrefix, guidPrefix.isEmpty() ? 32 : 0, guidPrefix.isEmpty() ? 16 : 10)
+    {}
+    collection::NisoImportOptions options()
+    {
+        collection::NisoImportOptions options;
+        options.clock = &clock;
+        options.ids = &ids;
+        return options;
+    }
+    QString lastChangeDate()
+    {
+        return model::isoLocalTime(clock.now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit);
+    }
+};
 
 xml::Document parsedFixture(const QString &name)
 {
@@ -71,8 +82,8 @@ void TestNisoImport::containersFromRecords()
     const QString path = dir.filePath(u"work.xml"_s);
     const xml::Document records = parsedFixture(u"tables.xml"_s);
     QVERIFY(!records.isNull());
-    const auto result = collection::addAllNisoProvisionToFile(
-        path, records.root(), fixedOptions(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 600))));
+    FixedSeams seams(test::FixedClock::local(QDate(2024, 1, 2), QTime(3, 4, 5, 600)));
+    const auto result = collection::addAllNisoProvisionToFile(path, records.root(), seams.options());
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.added, 4);
 
@@ -148,11 +159,11 @@ void TestNisoImport::hashIgnoresChangeTime()
     QTemporaryDir dir;
     const xml::Document records = parsedFixture(u"german_abbreviations.xml"_s);
     const xml::Element record = records.root().child(0);
-    const auto early = collection::createNisoProvisionContainer(record, QDateTime(QDate(2020, 1, 1), QTime(1, 0)),
+    const auto early = collection::createNisoProvisionContainer(record, u"2020-01-01T01:00:00"_s,
                                                                 u"0123456789abcdef0123456789abcdef"_s);
-    const auto late = collection::createNisoProvisionContainer(record, QDateTime(QDate(2025, 6, 1), QTime(9, 30)),
+    const auto late = collection::createNisoProvisionContainer(record, u"2025-06-01T09:30:00"_s,
                                                                u"0123456789abcdef0123456789abcdef"_s);
-    const auto otherGuid = collection::createNisoProvisionContainer(record, QDateTime(QDate(2020, 1, 1), QTime(1, 0)),
+    const auto otherGuid = collection::createNisoProvisionContainer(record, u"2020-01-01T01:00:00"_s,
                                                                     u"fedcba9876543210fedcba9876543210"_s);
     QCOMPARE(early.get().attribute(u"SHA256Hash"_s), late.get().attribute(u"SHA256Hash"_s));
     QVERIFY(early.get().attribute(u"SHA256Hash"_s) != otherGuid.get().attribute(u"SHA256Hash"_s));
@@ -172,7 +183,7 @@ void TestNisoImport::builderMatchesPlainConstruction()
     QFETCH(QString, fixture);
     const xml::Document records = parsedFixture(fixture);
     QVERIFY(!records.isNull());
-    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const QString now = u"2024-01-02T03:04:05"_s;
     const collection::NisoContainerBuilder builder;
     int n = 0;
     for (xml::Element record = records.root().firstChild(); record; record = record.nextSibling()) {
@@ -260,11 +271,12 @@ void TestNisoImport::importWritesWhatTheWholeCollectionWriterWrites()
     QVERIFY(!records.isNull() && records.root().childCount() > 0);
     const RowsSource rows;
     const model::TermDataSource *termData = withTermData ? &rows : nullptr;
-    const QDateTime now(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const model::TimePoint now = test::FixedClock::local(QDate(2024, 1, 2), QTime(3, 4, 5));
 
     const QString path = dir.filePath(u"work.xml"_s);
     QVERIFY(test::writeAll(path, collection));
-    collection::NisoImportOptions importOptions = fixedOptions(now, guidPrefix);
+    FixedSeams importSeams(now, guidPrefix);
+    collection::NisoImportOptions importOptions = importSeams.options();
     importOptions.termData = termData;
     QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), importOptions).ok);
     const QByteArray imported = test::readAll(path);
@@ -273,10 +285,10 @@ void TestNisoImport::importWritesWhatTheWholeCollectionWriterWrites()
     QVERIFY(test::writeAll(expectedPath, collection));
     auto read = collection::getSavedProvisionsFromFile(expectedPath);
     QCOMPARE(read.status, collection::ReadStatus::Ok);
-    const collection::NisoImportOptions options = fixedOptions(now, guidPrefix);
+    FixedSeams seams(now, guidPrefix);
     for (xml::Element record = records.root().firstChild(); record; record = record.nextSibling())
         read.collection.root().append(
-            collection::createNisoProvisionContainer(record, options.clock(), options.newGuid()));
+            collection::createNisoProvisionContainer(record, seams.lastChangeDate(), seams.ids.newId()));
     const QByteArray expected = collection::collectionFileBytes(read.collection, termData);
     QCOMPARE(imported, expected);
     if (!guidPrefix.isEmpty())

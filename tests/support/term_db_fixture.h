@@ -1,6 +1,9 @@
-// Fresh term and word-class databases for each test, built from termDB/*.sql into a temporary folder.
+// Fresh term and word-class databases for each test, built from termDB/*.sql into a temporary folder. The
+// term database dates its rows with the fixture's clock and, when asked, numbers them with its ID source;
+// pass both on to a Workspace that takes the database, so that it keeps them.
 #pragma once
 
+#include "support/test_seams.h"
 #include "terminology/term_database.h"
 #include "terminology/word_classes.h"
 
@@ -35,15 +38,15 @@ QString termDbScript(const QString &name);
 QString createDatabase(const QTemporaryDir &dir, const QString &script, const QString &fileName);
 
 // A term database on a fresh file, with sequential IDs ("id0001"...) when sequentialIds and a clock that
-// advances one second per call, so that rows are ordered by DATE in the order they were written.
+// advances one second per reading from 2023-11-14T22:13:21Z, so that rows are ordered by DATE in the order
+// they were written.
 struct TermDbFixture
 {
     QTemporaryDir dir;
     QString path;
+    FixedClock clock{model::TimePoint(std::chrono::seconds(1700000001)), std::chrono::seconds(1)};
+    SequentialIds ids{QStringLiteral("id"), 4, 10};
     std::unique_ptr<terminology::TermDatabase> db;
-    int nextId = 0;
-    std::chrono::system_clock::time_point clock =
-        std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
 
     explicit TermDbFixture(bool sequentialIds = true);
     bool isValid() const { return db != nullptr; }

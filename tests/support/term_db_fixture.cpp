@@ -1,4 +1,4 @@
-#include "term_db_fixture.h"
+#include "support/term_db_fixture.h"
 
 #include "support/test_support.h"
 
@@ -50,11 +50,8 @@ TermDbFixture::TermDbFixture(bool sequentialIds)
         return;
     }
     if (sequentialIds)
-        db->setIdSource([this] { return QStringLiteral("id%1").arg(++nextId, 4, 10, QLatin1Char('0')); });
-    db->setClock([this] {
-        clock += std::chrono::seconds(1);
-        return clock;
-    });
+        db->setIdSource(ids);
+    db->setClock(clock);
 }
 
 SqlRows TermDbFixture::rows(const QString &sql, const QVariantList &params)

@@ -5,6 +5,7 @@
 #include "collection/collection_file.h"
 #include "collection/config.h"
 #include "collection/session.h"
+#include "collection/workspace.h"
 #include "generators.h"
 #include "xml/serializer.h"
 
@@ -189,6 +190,7 @@ struct SaveCycle
 {
     QTemporaryDir dir;
     SilentEditor editor;
+    collection::Workspace workspace;
     std::unique_ptr<collection::Session> session;
     int edits = 0;
 
@@ -204,7 +206,7 @@ struct SaveCycle
         collection::SessionEnvironment env;
         env.configFilePath = dir.filePath(u"config.ini"_s);
         env.scriptpath = dir.path();
-        session = std::make_unique<collection::Session>(editor, env);
+        session = std::make_unique<collection::Session>(editor, workspace, env);
         session->readConfig();
         session->loadFileToGUI(path);
         // The first save gives the generated file the identifiers of the program; cycles after it are alike.

@@ -76,4 +76,10 @@ private:
     QByteArray m_attributeName;
 };
 
+// Every value of the attributes named name (local name, any namespace) in root's subtree, each with the
+// position of its element in document order, as one byte string. Two snapshots of a subtree are equal exactly
+// when a pass between them changed, added or removed none of those values and added or removed no element
+// before the last of them: how a caller sees whether a rebuild changed any identifier.
+QByteArray attributeSnapshot(Element root, const QByteArray &name);
+
 } // namespace vorlex::xml

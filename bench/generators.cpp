@@ -80,8 +80,43 @@ private:
         uses.push_back({logId, text, wordClass});
     }
 
-    void fillSlot(xml::Element slot, const QStringList &heads, std::vector<GeneratedCollection::TermUse> &uses)
+    // The children of a new, empty system: a subject slot, a predicate and an object slot.
+    static void appendEmptyTripleBody(xml::Element to)
     {
+        const xml::OwnedElement provision = model::createEmptyProvision();
+        const xml::Element system = xml::findByFieldPath(provision.get(), u"./systems/system[1]"_s);
+        for (xml::Element c = system.firstChild(); !c.isNull(); c = c.nextSibling())
+            to.append(c.copy());
+    }
+
+    // Turns slot into a nested triple or a list of two triples and fills them, nesting further down to depth.
+    void fillNestedSlot(xml::Element slot, int depth, std::vector<GeneratedCollection::TermUse> &uses)
+    {
+        while (slot.childCount() > 0)
+            slot.remove(slot.firstChild());
+        if (chance(50)) {
+            appendEmptyTripleBody(slot);
+            fillTriple(slot, uses, depth - 1);
+            return;
+        }
+        for (int t = 0; t < 2; ++t) {
+            if (t > 0)
+                slot.appendNew(u"internalLink"_s).setText(u"and"_s);
+            xml::Element triple = slot.appendNew(u"triple"_s);
+            appendEmptyTripleBody(triple);
+            fillTriple(triple, uses, depth - 1);
+        }
+        if (m_options.compositeIds)
+            slot.setAttribute(u"termID"_s, hex(16));
+    }
+
+    void fillSlot(xml::Element slot, const QStringList &heads, std::vector<GeneratedCollection::TermUse> &uses,
+                  int depth)
+    {
+        if (depth > 0 && chance(50)) {
+            fillNestedSlot(slot, depth, uses);
+            return;
+        }
         const QString head = slot.tag();
         slot.firstChild(u"particle"_s).setText(pick(m_words.particles));
         if (chance(60))
@@ -92,11 +127,11 @@ private:
             slot.setAttribute(u"termID"_s, hex(16));
     }
 
-    void fillTriple(xml::Element triple, std::vector<GeneratedCollection::TermUse> &uses)
+    void fillTriple(xml::Element triple, std::vector<GeneratedCollection::TermUse> &uses, int depth)
     {
-        fillSlot(triple.firstChild(u"subject"_s), m_words.subjects, uses);
+        fillSlot(triple.firstChild(u"subject"_s), m_words.subjects, uses, depth);
         link(triple.firstChild(u"predicate"_s), pick(m_words.predicates), u"verb"_s, uses);
-        fillSlot(triple.firstChild(u"object"_s), m_words.objects, uses);
+        fillSlot(triple.firstChild(u"object"_s), m_words.objects, uses, depth);
         if (m_options.compositeIds)
             triple.setAttribute(u"termID"_s, hex(16));
     }
@@ -117,7 +152,7 @@ private:
         for (int c = 1; c <= conditions; ++c) {
             xml::Element condition = xml::findByFieldPath(provision, u"./conditions/condition[%1]"_s.arg(c));
             condition.firstChild(u"externalLink"_s).setText(pick(m_words.conditionals));
-            fillTriple(condition, uses);
+            fillTriple(condition, uses, m_options.nestingDepth);
         }
         if (conditions == 2)
             xml::findByFieldPath(provision, u"./conditions/internalLink[1]"_s).setText(u"and"_s);
@@ -125,7 +160,7 @@ private:
         // Systems: one or two.
         const int systems = chance(40) ? 2 : 1;
         for (int s = 1; s <= systems; ++s)
-            fillTriple(xml::findByFieldPath(provision, u"./systems/system[%1]"_s.arg(s)), uses);
+            fillTriple(xml::findByFieldPath(provision, u"./systems/system[%1]"_s.arg(s)), uses, m_options.nestingDepth);
         if (systems == 2)
             xml::findByFieldPath(provision, u"./systems/internalLink[1]"_s).setText(u"or"_s);
 
@@ -135,7 +170,7 @@ private:
         for (int a = 1; a <= actions; ++a) {
             xml::Element ap = xml::findByFieldPath(provision, u"./actionPerformances/actionPerformance[%1]"_s.arg(a));
             link(ap.firstChild(u"mainverb"_s), pick(m_words.mainverbs), u"verb"_s, uses);
-            fillTriple(ap.firstChild(u"performance"_s), uses);
+            fillTriple(ap.firstChild(u"performance"_s), uses, m_options.nestingDepth);
         }
         if (actions == 2)
             xml::findByFieldPath(provision, u"./actionPerformances/internalLink[1]"_s).setText(u"and"_s);

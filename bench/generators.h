@@ -21,6 +21,10 @@ struct CollectionOptions
     int hiddenEvery = 0;
     // Composite identifiers on the structure elements, as a file written by the program has them.
     bool compositeIds = true;
+    // Levels of nesting: above 0, about half of the subject and object slots hold a nested triple or a list of
+    // two triples (each slot inside again nests, down to this many levels) instead of their terms. 0: every
+    // slot in property form, and the same collection as before this option existed.
+    int nestingDepth = 0;
 };
 
 struct GeneratedCollection

@@ -1,8 +1,10 @@
 // Speed of the work done on every keystroke in the main window (operator groups, reordering, mark removal,
 // pruning, colour segments and plain text of a fully filled provision) and of the identifier and triple-list
-// rebuild of a 2,000-provision collection, next to the raw libxml2 parse of that file as the floor.
+// rebuild of a 2,000-provision collection, next to the raw libxml2 parse of that file as the floor; the rebuild
+// also of a collection whose slots nest triples and triple lists four levels deep.
 //   bench_renderings [--benchmark_...]
 #include "collection/collection_file.h"
+#include "generators.h"
 #include "model/builders.h"
 #include "model/plain_text.h"
 #include "model/pruning.h"
@@ -34,6 +36,11 @@ QTemporaryDir &workDir()
 QString collectionPath()
 {
     return workDir().filePath(QStringLiteral("collection.xml"));
+}
+
+QString nestedCollectionPath()
+{
+    return workDir().filePath(QStringLiteral("nested.xml"));
 }
 
 // A provision in which every field holds words and a term link, with three reordering marks; the term IDs
@@ -147,6 +154,39 @@ void tripleListRebuildWithTermData(benchmark::State &state)
     tripleListRebuild(state, true);
 }
 
+// One rebuild of the nested collection as read from its file (identifiers of an older rebuild, drawn at
+// random), on a fresh copy each time. rebuildsUntilUnchanged counts the rebuilds, one after the other, until
+// a rebuild changes no byte (that last one included).
+void tripleListRebuildNested(benchmark::State &state)
+{
+    auto doc = xml::Document::parseFile(nestedCollectionPath());
+    if (!doc) {
+        state.SkipWithError("nested collection does not parse");
+        return;
+    }
+    int rebuilds = 0;
+    {
+        xml::Document settling = doc->clone();
+        for (QByteArray before; before != xml::toFileForm(settling) && rebuilds < 50; ++rebuilds) {
+            before = xml::toFileForm(settling);
+            model::TripleList list;
+            model::setTripleIDsInPlace(settling.root(), QString(), model::TermDataList(), list);
+        }
+    }
+    size_t entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        xml::Document copy = doc->clone();
+        state.ResumeTiming();
+        model::TripleList list;
+        model::setTripleIDsInPlace(copy.root(), QString(), model::TermDataList(), list);
+        entries = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["rebuildsUntilUnchanged"] = double(rebuilds);
+}
+
 void loadProvisionsFile(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -161,6 +201,7 @@ BENCHMARK(perKeystroke)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 BENCHMARK(rawLibxml2Parse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(tripleListRebuildWithoutTermData)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(tripleListRebuildWithTermData)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(tripleListRebuildNested)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(loadProvisionsFile)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
@@ -173,6 +214,15 @@ int main(int argc, char **argv)
     }
     file.close();
     std::printf("collection: %d provisions, %.2f MB\n", collectionSize, double(bytes.size()) / 1e6);
+    bench::CollectionOptions nested;
+    nested.provisions = collectionSize;
+    nested.nestingDepth = 4;
+    if (!bench::writeGeneratedCollection(nestedCollectionPath(), nested)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(nestedCollectionPath()));
+        return 1;
+    }
+    std::printf("nested collection: %d provisions, %.2f MB\n", collectionSize,
+                double(QFileInfo(nestedCollectionPath()).size()) / 1e6);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -7,6 +7,7 @@
 #include "model/vocabularies.h"
 #include "xml/serializer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -14,6 +15,10 @@
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace vorlex::collection {
 
@@ -91,7 +96,41 @@ std::optional<xml::Document> parseCollectionFile(const QString &filepath, Collec
     return doc;
 }
 
+#ifdef Q_OS_UNIX
+FileStamp stampOf(const struct stat &st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + qint64(st.st_ctim.tv_nsec);
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    return stamp;
+}
+#endif
+
 } // namespace
+
+FileStamp fileStamp(const QString &filepath)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(filepath).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
+#else
+    const QFileInfo info(filepath);
+    if (!info.exists())
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    stamp.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+    return stamp;
+#endif
+}
 
 xml::OwnedElement createSubMetadataElement(const QString &name)
 {
@@ -130,24 +169,31 @@ xml::OwnedElement updateMetaDataElement(xml::Element metadataElement)
     return m;
 }
 
-void renameLegacyElements(xml::Element root)
+int renameLegacyElements(xml::Element root)
 {
     if (root.isNull())
-        return;
+        return 0;
+    int renamed = 0;
     for (xml::Element e : root.iter()) {
         // Cheap tag comparison first: the namespace test builds a string.
         if (e == root)
             continue;
-        if (e.hasTag("savedProvision") && e.namespaceUri().isEmpty())
+        if (e.hasTag("savedProvision") && e.namespaceUri().isEmpty()) {
             e.setTag(kContainerTag);
-        else if (e.hasTag("pre") && e.namespaceUri().isEmpty())
+            ++renamed;
+        } else if (e.hasTag("pre") && e.namespaceUri().isEmpty()) {
             e.setTag(kParticleTag);
+            ++renamed;
+        }
     }
+    return renamed;
 }
 
 CollectionReadResult loadProvisionsFile(const QString &filepath, const model::TermDataSource *termData)
 {
     CollectionReadResult result;
+    // Taken before the read, so that a change during it shows as a change.
+    result.stamp = fileStamp(filepath);
     if (std::optional<xml::Document> doc = parseCollectionFile(filepath, &result)) {
         result.collection = std::move(*doc);
         const xml::Element root = result.collection.root();
@@ -170,9 +216,7 @@ CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
 {
     CollectionReadResult result;
     // Taken before the read, so that a change during it shows as a change.
-    const QFileInfo before(filepath);
-    const qint64 sizeBefore = before.size();
-    const QDateTime modifiedBefore = before.lastModified();
+    result.stamp = fileStamp(filepath);
     std::optional<xml::Document> doc = parseCollectionFile(filepath, &result);
     if (!doc) {
         result.collection = emptyCollection();
@@ -189,8 +233,6 @@ CollectionReadResult getSavedProvisionsFromFile(const QString &filepath)
     }
     renameLegacyElements(root);
     result.collection = std::move(*doc);
-    result.readSize = sizeBefore;
-    result.readModified = modifiedBefore;
     return result;
 }
 
@@ -272,14 +314,27 @@ public:
         }
     }
 
-    WriteResult finish()
+    WriteResult finish(FileStamp *stamp = nullptr)
     {
         if (!m_error.isEmpty())
             return {false, m_error};
+#ifdef Q_OS_UNIX
+        // The inode of what is written, to recognise it under the file's name after the rename.
+        struct stat written;
+        const bool known = m_file.flush() && ::fstat(m_file.handle(), &written) == 0;
+#endif
         if (!m_file.commit())
             return {
                 false,
                 QStringLiteral("Cannot write %1: %2. The file was left unchanged.").arg(m_path, m_file.errorString())};
+        if (stamp) {
+            *stamp = fileStamp(m_path);
+#ifdef Q_OS_UNIX
+            // Replaced by another program between the rename and this look: not the stamp of this write.
+            if (!known || stamp->inode != quint64(written.st_ino) || stamp->device != quint64(written.st_dev))
+                *stamp = FileStamp();
+#endif
+        }
         return {true, QString()};
     }
 
@@ -339,9 +394,6 @@ WriteResult writeFileAtomically(const QString &filepath, const QByteArray &bytes
     return file.finish();
 }
 
-namespace {
-
-// Why filepath may not be replaced by a collection, or nothing when it may.
 std::optional<WriteResult> refusalToReplace(const QString &filepath)
 {
     const QFileInfo info(filepath);
@@ -362,8 +414,6 @@ std::optional<WriteResult> refusalToReplace(const QString &filepath)
     return std::nullopt;
 }
 
-} // namespace
-
 WriteResult writeCollectionFile(xml::Document &collection, const QString &filepath,
                                 const model::TermDataSource *termData)
 {
@@ -377,11 +427,8 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
                                          const std::function<void(ContainerAppender &)> &appendContainers)
 {
     bool unchangedSinceRead = false;
-    if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->readSize >= 0) {
-        const QFileInfo info(filepath);
-        unchangedSinceRead =
-            info.isFile() && info.size() == readFrom->readSize && info.lastModified() == readFrom->readModified;
-    }
+    if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->stamp.exists)
+        unchangedSinceRead = fileStamp(filepath) == readFrom->stamp;
     if (!unchangedSinceRead)
         if (std::optional<WriteResult> refused = refusalToReplace(filepath))
             return *refused;
@@ -406,6 +453,31 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
     }
     file.write(buffer);
     return file.finish();
+}
+
+PreparedWrite writePreparedCollection(const xml::Document &collection, const QString &filepath)
+{
+    PreparedWrite out;
+    AtomicFileWriter file(filepath);
+    QByteArray buffer;
+    buffer.reserve(kWriteChunk + (kWriteChunk >> 2));
+    xml::FileFormWriter writer(buffer);
+    writer.declaration();
+    if (const xml::Element root = collection.root()) {
+        writer.open(root);
+        // The buffer goes to the file in pieces of about kWriteChunk, between the root's children.
+        writer.writeChildren(root, [&] {
+            if (buffer.size() < kWriteChunk)
+                return;
+            file.write(buffer);
+            buffer.resize(0);
+        });
+        writer.close();
+    }
+    file.write(buffer);
+    out.result = file.finish(&out.stamp);
+    out.readsBackExactly = out.result.ok && writer.readsBackExactly();
+    return out;
 }
 
 QByteArray newCollectionFileBytes()

@@ -9,10 +9,10 @@
 #include "xml/element.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vorlex::model {
 class TermDataSource;
@@ -40,6 +40,22 @@ xml::OwnedElement updateMetaDataElement(xml::Element metadataElement);
 
 // --- Reading -----------------------------------------------------------------------------------------------
 
+// What shows that a file changed: whether it exists, its size, its modification and status-change times in
+// nanoseconds and, where the system has them, its device and inode (an atomic replacement by another program
+// gives a new inode even with the same size and times). Equal stamps mean the file was not changed between the
+// two looks, as far as the file system can tell.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp fileStamp(const QString &filepath);
+
 enum class ReadStatus
 {
     Ok,          // parsed, root provisionCollection or savedProvisions
@@ -54,10 +70,9 @@ struct CollectionReadResult
     xml::Document collection;
     ReadStatus status = ReadStatus::Ok;
     QString message; // for ParseError and ForeignRoot: what went wrong, naming the file
-    // Size and modification time of the file as read (status Ok only): a write that finds the file unchanged
-    // need not read it once more to know that it may replace it.
-    qint64 readSize = -1;
-    QDateTime readModified;
+    // The file as it was when the read began: a write that finds it unchanged need not read it once more to
+    // know that it may replace it, and a holder of the collection knows whether it still is the file's.
+    FileStamp stamp;
     // The triple list of the collection (loadProvisionsFile only; empty from getSavedProvisionsFromFile). The
     // session keeps it in the workspace.
     model::TripleList tripleList;
@@ -82,8 +97,8 @@ CollectionReadResult loadProvisionsFile(const QString &filepath, const model::Te
 // rebuilt here: the write that follows rebuilds them.
 CollectionReadResult getSavedProvisionsFromFile(const QString &filepath);
 
-// Renames the older layout's savedProvision and pre elements (not the root) in place.
-void renameLegacyElements(xml::Element root);
+// Renames the older layout's savedProvision and pre elements (not the root) in place; returns how many.
+int renameLegacyElements(xml::Element root);
 
 // --- Writing -----------------------------------------------------------------------------------------------
 
@@ -132,8 +147,8 @@ public:
 
 // writeCollectionFile for a caller that discards collection afterwards (it is cleaned in place, not copied);
 // the same checks and the same bytes. The bytes go to the file as they are made.
-// When readFrom is the read of this file and the file is unchanged since (size and modification time), the
-// check that it may be replaced is already done.
+// When readFrom is the read of this file and the file is unchanged since (its stamp), the check that it may be
+// replaced is already done.
 // appendContainers, when given, is called once after the collection's own children are written and passes
 // further containers to the appender; the file then holds the bytes of the collection with those containers
 // appended. Writers return no triple list: the list is that of the written file, made when it is read again.
@@ -141,6 +156,24 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
                                          const model::TermDataSource *termData,
                                          const CollectionReadResult *readFrom = nullptr,
                                          const std::function<void(ContainerAppender &)> &appendContainers = {});
+
+// The write of a collection that is already prepared (identifiers rebuilt, cleaned up): serialised in the file
+// form and streamed into an atomic replacement of the file, in pieces, so that the bytes are never held whole.
+// Nothing is checked or changed: the caller has decided that the file may be replaced.
+struct PreparedWrite
+{
+    WriteResult result;
+    // The file as written (valid when ok and the file was not replaced by another program at once).
+    FileStamp stamp;
+    // Parsing the written file gives back the collection exactly as it stands in memory (see
+    // xml::FileFormWriter::readsBackExactly).
+    bool readsBackExactly = false;
+};
+PreparedWrite writePreparedCollection(const xml::Document &collection, const QString &filepath);
+
+// Why filepath may not be replaced by a collection (it exists and is a folder, unreadable XML or a foreign
+// root), or nothing when it may. Parses the file.
+std::optional<WriteResult> refusalToReplace(const QString &filepath);
 
 // The content of a new empty collection file: the declaration line and "<provisionCollection />".
 QByteArray newCollectionFileBytes();

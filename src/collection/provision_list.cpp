@@ -252,11 +252,20 @@ QString bindingnessStyle(const QString &bindingness)
 
 std::vector<ListSegment> insertProvisionsTextField(const std::vector<Element> &containers)
 {
+    std::vector<ProvisionListTexts> texts;
+    texts.reserve(containers.size());
+    for (const Element &c : containers)
+        texts.push_back(getMetadataFromXML(c));
+    return insertProvisionsTextField(texts);
+}
+
+std::vector<ListSegment> insertProvisionsTextField(const std::vector<ProvisionListTexts> &texts)
+{
     std::vector<ListSegment> segments;
     auto add = [&](const QString &style, const QString &text) { segments.push_back({style, text}); };
     const QString lineBreak = QStringLiteral("\n");
-    for (std::size_t i = 0; i < containers.size(); ++i) {
-        const ProvisionListTexts t = getMetadataFromXML(containers[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const ProvisionListTexts &t = texts[i];
         if (i > 0)
             add({}, lineBreak);
         add(QStringLiteral("link"), u"Provision #" + QString::number(i + 1));
@@ -281,7 +290,7 @@ std::vector<ListSegment> insertProvisionsTextField(const std::vector<Element> &c
                         QString::fromUtf16(labels[k]) + u"\t\t" + *lines[k].second + lineBreak);
             }
         }
-        if (i + 1 < containers.size())
+        if (i + 1 < texts.size())
             add(QStringLiteral("head"), separatorLine + lineBreak);
     }
     return segments;

@@ -67,6 +67,8 @@ QString bindingnessStyle(const QString &bindingness);
 
 // The whole list for the containers of the open file, in file order (numbered from 1).
 std::vector<ListSegment> insertProvisionsTextField(const std::vector<xml::Element> &containers);
+// The same from the texts of the containers (getMetadataFromXML of each, in file order).
+std::vector<ListSegment> insertProvisionsTextField(const std::vector<ProvisionListTexts> &texts);
 
 // The provision number of a clicked line: the whole number after the first "#" in it, or 0.
 int provisionNumberOfListLine(const QString &line);

@@ -51,19 +51,13 @@ Element firstInContainer(Element container, const QString &tag)
 
 } // namespace
 
-int navigateNumber(int current, const QString &action, int length)
+int navigateNumber(int current, NavigationAction action, int length)
 {
     int p = current;
-    if (action == u"increment") {
-        ++p;
-    } else if (action == u"decrement") {
-        --p;
-    } else {
-        bool ok = false;
-        const int number = action.trimmed().toInt(&ok);
-        if (ok)
-            p = number;
-    }
+    if (const NavigationStep *step = std::get_if<NavigationStep>(&action))
+        p += *step == NavigationStep::Increment ? 1 : -1;
+    else
+        p = std::get<int>(action);
     if (p <= 0)
         p = length;
     if (p > length)
@@ -106,24 +100,29 @@ bool Session::loadFileToGUI(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    CollectionReadResult read = loadProvisionsFile(path, &m_workspace.termData());
-    if (read.status == ReadStatus::ParseError || read.status == ReadStatus::ForeignRoot)
-        m_editor.reportError(read.message +
-                             QStringLiteral("\nThe file is shown as empty and will not be overwritten."));
-    m_fileElement = std::move(read.collection);
-    m_workspace.setTripleList(std::move(read.tripleList));
-    m_exportFileElement = m_fileElement.clone();
-    m_vowlScope = m_fileElement.clone();
+    m_store.load(path, &m_workspace.termData());
+    showCollection(path, false);
+    return true;
+}
 
-    const std::vector<Element> containers =
-        m_fileElement.root().isNull() ? std::vector<Element>() : m_fileElement.root().children(containerTag);
+void Session::showCollection(const QString &path, bool keptTree)
+{
+    if (m_store.status() == ReadStatus::ParseError || m_store.status() == ReadStatus::ForeignRoot)
+        m_editor.reportError(m_store.message() +
+                             QStringLiteral("\nThe file is shown as empty and will not be overwritten."));
+    m_exportFileElement = xml::Document();
+    m_vowlScope = xml::Document();
+    m_workspace.setTripleList(m_store.takeTripleList());
+
+    const Element root = m_store.collection().root();
+    const std::vector<Element> containers = root.isNull() ? std::vector<Element>() : root.children(containerTag);
     m_provisionsInFile = containers;
     clearData();
-    m_editor.showProvisionList(insertProvisionsTextField(containers));
+    m_editor.showProvisionList(insertProvisionsTextField(listTexts(containers, keptTree)));
     m_provisionHashes = attributePerContainer(containers, QStringLiteral("SHA256Hash"));
     m_provisionHashesPlainText = attributePerContainer(containers, QStringLiteral("SHA256HashPlainText"));
     m_numberProvisions = u"of " + QString::number(containers.size());
-    setChosenNumberProvisions(QStringLiteral("1"));
+    selectProvision(1);
 
     const auto [folder, name] = splitAtLastSlash(path);
     if (m_config.lastPath != folder || m_config.lastXmlFile != name) {
@@ -134,7 +133,40 @@ bool Session::loadFileToGUI(const QString &path)
     }
     updateXMLFilePathLabel();
     m_workingFile = path;
-    return true;
+}
+
+std::vector<ProvisionListTexts> Session::listTexts(const std::vector<Element> &containers, bool keptTree)
+{
+    // A container the write kept has the content it had when its texts were made, apart from identifiers,
+    // which the texts do not show.
+    std::unordered_map<const void *, ProvisionListTexts> byNode;
+    byNode.reserve(containers.size());
+    std::vector<ProvisionListTexts> texts;
+    texts.reserve(containers.size());
+    for (const Element &c : containers) {
+        const void *node = c.raw();
+        auto known =
+            keptTree && m_store.changedContainers().count(node) == 0 ? m_listTexts.find(node) : m_listTexts.end();
+        ProvisionListTexts t = known != m_listTexts.end() ? std::move(known->second) : getMetadataFromXML(c);
+        texts.push_back(t);
+        byNode.emplace(node, std::move(t));
+    }
+    m_listTexts = std::move(byNode);
+    return texts;
+}
+
+const xml::Document &Session::exportFileElement() const
+{
+    if (m_exportFileElement.isNull() && !m_store.collection().isNull())
+        m_exportFileElement = m_store.collection().clone();
+    return m_exportFileElement;
+}
+
+const xml::Document &Session::provisionExportRdfSet() const
+{
+    if (m_vowlScope.isNull() && !m_store.collection().isNull())
+        m_vowlScope = m_store.collection().clone();
+    return m_vowlScope;
 }
 
 bool Session::openFile(const QString &path)
@@ -158,14 +190,12 @@ bool Session::newFile(const QString &path)
     return true;
 }
 
-bool Session::writeCollection(xml::Document &collection, const QString &path)
+void Session::reportChangeFailure(const StoredCollection::ChangeResult &result, const QString &refusedSuffix)
 {
-    const WriteResult written = writeCollectionFile(collection, path, &m_workspace.termData());
-    if (!written.ok) {
-        m_editor.reportError(written.error);
-        return false;
-    }
-    return true;
+    if (result.outcome == StoredCollection::Outcome::Refused)
+        m_editor.reportError(result.error + refusedSuffix);
+    else if (result.outcome == StoredCollection::Outcome::Failed)
+        m_editor.reportError(result.error);
 }
 
 // ---- The provision in the editor --------------------------------------------------------------------------
@@ -258,7 +288,11 @@ bool Session::currentProvisionHasBeenChanged()
     const QString hash = hashOfContainer(container.get());
     if (!numberFieldValue())
         return !model::getPlainTextFromXML(container.get()).isEmpty();
-    const CollectionReadResult read = getSavedProvisionsFromFile(collectionPath());
+    const QString path = collectionPath();
+    // While the file is the one read or written last, its containers' hashes are those shown.
+    if (m_store.matchesFile(path))
+        return !m_provisionHashes.contains(hash);
+    const CollectionReadResult read = getSavedProvisionsFromFile(path);
     for (const Element &c : read.collection.root().children(containerTag)) {
         if (c.attribute(QStringLiteral("SHA256Hash")) == hash)
             return false;
@@ -313,31 +347,32 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
         model::calcSHA256FromString(model::createReorderedTriplePlainText(container.get()).plainText));
 
     const QString path = collectionPath();
-    CollectionReadResult read = getSavedProvisionsFromFile(path);
-    if (!read.fileMayBeReplaced()) {
-        m_editor.reportError(read.message + QStringLiteral("\nThe provision was not saved; the file is unchanged."));
-        return SaveOutcome::Failed;
-    }
-    Element root = read.collection.root();
-    const std::vector<Element> stored = root.children(containerTag);
-    const qsizetype existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
-    if (existing >= 0) {
-        setChosenNumberProvisions(QString::number(existing + 1));
+    const std::optional<int> number = numberFieldValue();
+    qsizetype existing = -1;
+    const StoredCollection::ChangeResult result =
+        m_store.change(path, &m_workspace.termData(), [&](CollectionChange &change) {
+            const std::vector<Element> stored = change.containers();
+            existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
+            if (existing >= 0)
+                return false;
+            const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
+            if (append)
+                change.append(std::move(container));
+            else
+                change.replace(stored[std::size_t(*number - 1)], std::move(container));
+            return true;
+        });
+    if (result.outcome == StoredCollection::Outcome::Unchanged && existing >= 0) {
+        selectProvision(int(existing) + 1);
         printLine("Provision already exists.");
         return SaveOutcome::AlreadyExists;
     }
-
-    const std::optional<int> number = numberFieldValue();
-    const bool append = !metadataElement.isNull() || !number || *number < 1 || *number > int(stored.size());
-    if (append)
-        root.append(std::move(container));
-    else
-        root.replace(stored[std::size_t(*number - 1)], std::move(container));
-
-    if (!writeCollection(read.collection, path))
+    if (result.outcome != StoredCollection::Outcome::Written) {
+        reportChangeFailure(result, QStringLiteral("\nThe provision was not saved; the file is unchanged."));
         return SaveOutcome::Failed;
-    loadFileToGUI(path);
-    setChosenNumberProvisions(QString::number(m_provisionHashes.indexOf(hash) + 1));
+    }
+    showCollection(path, result.keptTree);
+    selectProvision(int(m_provisionHashes.indexOf(hash)) + 1);
     return SaveOutcome::Saved;
 }
 
@@ -354,69 +389,78 @@ void Session::deleteProvisionButtonPressed()
     if (!number)
         return;
     const QString path = collectionPath();
-    CollectionReadResult read = getSavedProvisionsFromFile(path);
-    if (!read.fileMayBeReplaced()) {
-        m_editor.reportError(read.message + QStringLiteral("\nNothing was hidden; the file is unchanged."));
+    const int n = *number;
+    int storedCount = 0;
+    const StoredCollection::ChangeResult result =
+        m_store.change(path, &m_workspace.termData(), [&](CollectionChange &change) {
+            const std::vector<Element> stored = change.containers();
+            storedCount = int(stored.size());
+            if (n < 1 || n > storedCount)
+                return false;
+            change.setTag(stored[std::size_t(n - 1)], hiddenTag);
+            return true;
+        });
+    if (result.outcome != StoredCollection::Outcome::Written) {
+        reportChangeFailure(result, QStringLiteral("\nNothing was hidden; the file is unchanged."));
         return;
     }
-    const std::vector<Element> stored = read.collection.root().children(containerTag);
-    const int n = *number;
-    if (n < 1 || n > int(stored.size()))
-        return;
-    Element(stored[std::size_t(n - 1)]).setTag(hiddenTag);
-    if (!writeCollection(read.collection, path))
-        return;
-    loadFileToGUI(path);
-    setChosenNumberProvisions(QString::number(std::min(n, int(stored.size()) - 1)));
+    showCollection(path, result.keptTree);
+    selectProvision(std::min(n, storedCount - 1));
 }
 
 void Session::restoreHidden()
 {
-    editHidden(QStringLiteral("restore"));
+    editHidden(HiddenAction::Restore);
 }
 
 void Session::deleteHidden()
 {
-    editHidden(QStringLiteral("delete"));
+    editHidden(HiddenAction::Delete);
 }
 
-void Session::editHidden(const QString &action)
+void Session::editHidden(HiddenAction action)
 {
     if (!m_fileName) {
         m_editor.reportError(QStringLiteral("No collection file is open, so there are no hidden provisions."));
         return;
     }
     const QString path = *m_fileName;
-    CollectionReadResult read = getSavedProvisionsFromFile(path);
-    if (!read.fileMayBeReplaced()) {
-        m_editor.reportError(read.message + QStringLiteral("\nThe file is unchanged."));
+    const StoredCollection::ChangeResult result =
+        m_store.change(path, &m_workspace.termData(), [action](CollectionChange &change) {
+            const Element root = change.root();
+            for (Element hidden = root.firstChild(hiddenTag); !hidden.isNull(); hidden = root.firstChild(hiddenTag)) {
+                if (action == HiddenAction::Delete)
+                    change.remove(hidden);
+                else
+                    change.setTag(hidden, containerTag);
+            }
+            return true;
+        });
+    if (result.outcome != StoredCollection::Outcome::Written) {
+        reportChangeFailure(result, QStringLiteral("\nThe file is unchanged."));
         return;
     }
-    Element root = read.collection.root();
-    for (Element hidden = root.firstChild(hiddenTag); !hidden.isNull(); hidden = root.firstChild(hiddenTag)) {
-        if (action == u"delete")
-            root.remove(hidden);
-        else
-            hidden.setTag(containerTag);
-    }
-    if (!writeCollection(read.collection, path))
-        return;
-    loadFileToGUI(path);
+    showCollection(path, result.keptTree);
 }
 
-void Session::changeProvisionNumber(const QString &action)
+void Session::changeProvisionNumber(NavigationAction action)
 {
     const int current = numberFieldValue().value_or(0);
     const int length = m_provisionsInFile ? int(m_provisionsInFile->size()) : 0;
     if (length > 0 && current > 0 && currentProvisionHasBeenChanged() && m_editor.askSaveQuestion())
         saveProvisionXMLToFile();
-    setChosenNumberProvisions(QString::number(navigateNumber(current, action, length)));
+    selectProvision(navigateNumber(current, action, length));
 }
 
 void Session::setChosenNumberProvisions(const QString &text)
 {
     m_chosenNumberProvisions = text;
     loadProvisionFromFileToGUI();
+}
+
+void Session::selectProvision(int number)
+{
+    setChosenNumberProvisions(QString::number(number));
 }
 
 void Session::loadProvisionFromFileToGUI()
@@ -488,18 +532,13 @@ void Session::loadProvisionFromString(const QString &plainText)
     const QString hash = model::calcSHA256FromString(plainText);
     const qsizetype index = m_provisionHashesPlainText.indexOf(hash);
     if (index >= 0)
-        setChosenNumberProvisions(QString::number(index + 1));
+        selectProvision(int(index) + 1);
 }
 
 // ---- Exports ----------------------------------------------------------------------------------------------
 
-QString Session::exportHTML(const QString &kind)
+QString Session::exportHTML(ExportKind kind)
 {
-    const std::optional<ExportKind> exportKind = exportKindFromName(kind);
-    if (!exportKind) {
-        m_editor.reportError(QStringLiteral("Unknown export \"%1\".").arg(kind));
-        return {};
-    }
     if (currentProvisionHasBeenChanged())
         saveProvisionXMLToFile();
     if (!m_fileName) {
@@ -507,7 +546,7 @@ QString Session::exportHTML(const QString &kind)
         return {};
     }
     const QString folder = m_env.exportFolder.isEmpty() ? exportTempFolder() : m_env.exportFolder;
-    const ExportResult result = writeExport(*exportKind, *m_fileName, m_env.xslFilePath, folder,
+    const ExportResult result = writeExport(kind, *m_fileName, m_env.xslFilePath, folder,
                                             model::toLocalTime(m_workspace.clock().now()).seconds);
     if (!result.ok) {
         m_editor.reportError(result.error);

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "collection/config.h"
+#include "collection/export_text_html.h"
 #include "collection/provision_list.h"
+#include "collection/stored_collection.h"
 #include "collection/workspace.h"
 #include "xml/document.h"
 #include "xml/element.h"
@@ -18,7 +20,9 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vorlex::collection {
@@ -60,6 +64,22 @@ public:
                                     const QStringList &filters) = 0;
     // A failure or a refused command, for a message box.
     virtual void reportError(const QString &message) = 0;
+};
+
+// The navigation buttons "<" and ">".
+enum class NavigationStep
+{
+    Decrement,
+    Increment,
+};
+// What the navigation asks for: a step of the buttons, or a provision number (a "Provision #" line of the list).
+using NavigationAction = std::variant<NavigationStep, int>;
+
+// Edit > "Restore hidden provisions" and Edit > "Delete hidden provisions".
+enum class HiddenAction
+{
+    Restore,
+    Delete,
 };
 
 // Where the session reads from and writes to. The rest (term data, clock, identifiers, language, triple list,
@@ -124,21 +144,25 @@ public:
     void deleteProvisionButtonPressed();
     void restoreHidden();
     void deleteHidden();
-    void editHidden(const QString &action); // "restore" or "delete"
+    void editHidden(HiddenAction action);
 
-    // "<" / ">" ("decrement" / "increment") or a provision number from the list.
-    void changeProvisionNumber(const QString &action);
-    // A change of the provision number field (by the user or the program): loads that provision.
+    // "<" / ">" or a provision number from the list: asks the save question for a changed stored provision,
+    // then shows the provision the action leads to.
+    void changeProvisionNumber(NavigationAction action);
+    // The text typed into the provision number field: loads that provision (a text that is not a valid number
+    // empties the field).
     void setChosenNumberProvisions(const QString &text);
+    // The program sets the provision number field: loads provision number (1-based).
+    void selectProvision(int number);
     void loadProvisionFromFileToGUI();
     // A key release in the plain-text field: shows the provision whose stored plain-text hash matches.
     void loadProvisionFromString(const QString &plainText);
 
     // --- Exports --------------------------------------------------------------------------------------------
 
-    // Export > "HTML" / "Plain text" (kind "html" or "plaintext"): saves a changed provision, writes the
-    // export and opens it in the browser. Returns the URL opened, empty on failure (reported).
-    QString exportHTML(const QString &kind);
+    // Export > "HTML" / "Plain text": saves a changed provision, writes the export and opens it in the
+    // browser. Returns the URL opened, empty on failure (reported).
+    QString exportHTML(ExportKind kind);
     // Export > "ReqIF": saves a changed provision, asks for the file name, writes the document. Returns the
     // path written, empty when cancelled or failed (failures reported).
     QString exportReqIf();
@@ -147,10 +171,13 @@ public:
 
     const Config &config() const { return m_config; }
     const std::optional<QString> &fileName() const { return m_fileName; }
-    // The collection as last read by the display reader (null before the first load).
-    const xml::Document &xmlFileElement() const { return m_fileElement; }
-    const xml::Document &exportFileElement() const { return m_exportFileElement; }
-    const xml::Document &provisionExportRdfSet() const { return m_vowlScope; }
+    // The collection as last read by the display reader (null before the first load); after a write, the
+    // collection written, as that reader gives it.
+    const xml::Document &xmlFileElement() const { return m_store.collection(); }
+    // Independent copies of it for the RDF export and the ontology view, made at the first use after each load
+    // (the session never changes the collection between loads).
+    const xml::Document &exportFileElement() const;
+    const xml::Document &provisionExportRdfSet() const;
     // The provisionContainer elements of the open file; nullopt before the first file is loaded.
     const std::optional<std::vector<xml::Element>> &provisionsInFile() const { return m_provisionsInFile; }
     const QStringList &provisionHashes() const { return m_provisionHashes; }
@@ -178,8 +205,13 @@ private:
     void setWindowPathForNew();
     void setNumberField(const QString &text);
     void dropStaleTermIds();
-    bool writeCollection(xml::Document &collection, const QString &path);
     std::optional<int> numberFieldValue() const;
+    // After a display read or a write: the editor shows the collection held (list, hashes, provision 1) and
+    // the configuration remembers the file. keptTree: see StoredCollection::ChangeResult.
+    void showCollection(const QString &path, bool keptTree);
+    std::vector<ProvisionListTexts> listTexts(const std::vector<xml::Element> &containers, bool keptTree);
+    // Reports a refused or failed change of the file; the suffix says what was not done.
+    void reportChangeFailure(const StoredCollection::ChangeResult &result, const QString &refusedSuffix);
 
     std::vector<std::pair<QString, QString>> storedCompleteElements(const QStringList &logIds) const;
 
@@ -190,9 +222,12 @@ private:
     Config m_config;
     std::optional<QString> m_fileName;
     std::optional<QString> m_workingFile;
-    xml::Document m_fileElement;
-    xml::Document m_exportFileElement;
-    xml::Document m_vowlScope;
+    StoredCollection m_store;
+    mutable xml::Document m_exportFileElement; // made at the first use after a load
+    mutable xml::Document m_vowlScope;         // likewise
+    // The list texts of the containers shown, by container node: a write that keeps the tree recomputes only
+    // those of the containers it changed.
+    std::unordered_map<const void *, ProvisionListTexts> m_listTexts;
     std::optional<std::vector<xml::Element>> m_provisionsInFile;
     QStringList m_provisionHashes;          // SHA256Hash per container, "" where a container has none
     QStringList m_provisionHashesPlainText; // SHA256HashPlainText likewise
@@ -205,8 +240,7 @@ private:
 };
 
 // The wrap-around of the navigation buttons: P from the field (0 when it holds no whole number), the action
-// applied ("increment", "decrement", or a whole number replacing P), then P <= 0 gives length and
-// P > length gives 1.
-int navigateNumber(int current, const QString &action, int length);
+// applied (a step adds or subtracts 1, a number replaces P), then P <= 0 gives length and P > length gives 1.
+int navigateNumber(int current, NavigationAction action, int length);
 
 } // namespace vorlex::collection

@@ -175,4 +175,47 @@ void FlatTree::setAttribute(int i, QByteArrayView value)
     }
 }
 
+QByteArray attributeSnapshot(Element root, const QByteArray &name)
+{
+    QByteArray out;
+    const xmlNode *top = root.raw();
+    if (!top)
+        return out;
+    auto appendNumber = [&out](qsizetype n) {
+        const quint32 v = quint32(n);
+        out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    };
+    qsizetype position = 0;
+    // Document order without recursion: down to the first child, else along to the next sibling or up.
+    for (const xmlNode *n = top; n;) {
+        if (isElementNode(n)) {
+            for (const xmlAttr *a = n->properties; a; a = a->next) {
+                if (!xmlStrEqual(a->name, xc(name)))
+                    continue;
+                appendNumber(position);
+                if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
+                    const char *v = cc(a->children->content);
+                    const qsizetype size = v ? qsizetype(std::strlen(v)) : 0;
+                    appendNumber(size);
+                    out.append(v, size);
+                } else {
+                    const XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
+                    const qsizetype size = v ? qsizetype(std::strlen(cc(v.get()))) : 0;
+                    appendNumber(size);
+                    out.append(cc(v.get()), size);
+                }
+            }
+            ++position;
+            if (const xmlNode *child = firstElement(n->children)) {
+                n = child;
+                continue;
+            }
+        }
+        while (n && n != top && !firstElement(n->next))
+            n = n->parent;
+        n = (n && n != top) ? firstElement(n->next) : nullptr;
+    }
+    return out;
+}
+
 } // namespace vorlex::xml

@@ -3,7 +3,7 @@
 // indices, tag names classified against a caller's list by byte comparison, own texts and tails as UTF-8
 // views of the tree's own bytes, and one chosen attribute. Building it allocates nothing per element once the
 // buffers have grown, and reading it allocates nothing at all. The view is valid while the subtree is not
-// changed, except through setAttribute on the chosen attribute.
+// changed, except through setAttribute on the chosen attribute, which the view follows.
 #pragma once
 
 #include "xml/element.h"
@@ -65,7 +65,7 @@ public:
 
     // Sets the chosen attribute of element i as Element::setAttribute does (an existing attribute keeps its
     // place and namespace, a new one is appended); a value equal to the one stored as plain text is not
-    // rewritten. The view keeps the value read by assign().
+    // rewritten. The view then reads the value set.
     void setAttribute(int i, QByteArrayView value);
 
 private:
@@ -75,5 +75,11 @@ private:
     std::vector<QByteArray> m_joined; // runs split over several text nodes, and entity-bearing values
     QByteArray m_attributeName;
 };
+
+// Every value of the attributes named name (local name, any namespace) in root's subtree, each with the
+// position of its element in document order, as one byte string. Two snapshots of a subtree are equal exactly
+// when a pass between them changed, added or removed none of those values and added or removed no element
+// before the last of them: how a caller sees whether a rebuild changed any identifier.
+QByteArray attributeSnapshot(Element root, const QByteArray &name);
 
 } // namespace vorlex::xml

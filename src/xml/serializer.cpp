@@ -28,11 +28,20 @@ enum class Escape
     Attribute
 };
 
-void escapeInto(QByteArray &out, const char *p, Escape mode)
+// The longest text or attribute value a parse of ours accepts (libxml2's limit without XML_PARSE_HUGE).
+constexpr std::ptrdiff_t kLongestValueRead = 10000000;
+// Elements nested deeper than this may be refused by a parse (libxml2 allows 256 without XML_PARSE_HUGE).
+constexpr int kDeepestExactNesting = 200;
+
+// Returns false when a reader would not give the characters back as they stand: a carriage return in text
+// (line ends are normalised) or a value longer than a parse accepts.
+bool escapeInto(QByteArray &out, const char *p, Escape mode)
 {
     if (!p)
-        return;
+        return true;
     const bool attribute = mode == Escape::Attribute;
+    bool exact = true;
+    const char *start = p;
     const char *run = p;
     for (; *p; ++p) {
         const char *rep = nullptr;
@@ -51,6 +60,7 @@ void escapeInto(QByteArray &out, const char *p, Escape mode)
             break;
         case '\r':
             rep = attribute ? "&#13;" : nullptr;
+            exact = exact && attribute;
             break;
         case '\n':
             rep = attribute ? "&#10;" : nullptr;
@@ -68,6 +78,7 @@ void escapeInto(QByteArray &out, const char *p, Escape mode)
         run = p + 1;
     }
     out.append(run, p - run);
+    return exact && p - start < kLongestValueRead;
 }
 
 // A namespace URI as written in the document. The parser keeps an ampersand of a declaration's value in
@@ -79,6 +90,11 @@ QByteArray namespaceHref(const xmlChar *href)
     if (out.contains("&#38;"))
         out.replace("&#38;", "&");
     return out;
+}
+
+bool hasByte(const xmlChar *s, char c)
+{
+    return s && std::strchr(cc(s), c) != nullptr;
 }
 
 // Namespace bindings in force while writing, innermost last. An empty prefix is the default namespace.
@@ -131,19 +147,29 @@ public:
     // nothing when that is the element's own name.
     QByteArray startTag(const xmlNode *n)
     {
+        if (++m_depth > kDeepestExactNesting)
+            m_exact = false;
         const size_t mark = m_scope.mark();
         QByteArray decls;
         for (const xmlNs *d = n->nsDef; d; d = d->next) {
-            if (isXmlPrefix(d->prefix))
+            if (isXmlPrefix(d->prefix)) {
+                m_exact = false;
                 continue;
+            }
             const QByteArray prefix = d->prefix ? QByteArray(cc(d->prefix)) : QByteArray();
             const QByteArray href = namespaceHref(d->href);
-            if (m_scope.boundSince(mark, prefix))
+            if (m_scope.boundSince(mark, prefix)) {
+                m_exact = false;
                 continue;
+            }
             // A default namespace declared on an element that is not in it cannot be written (the element
             // would move into it); its descendants declare it where they need it.
-            if (prefix.isEmpty() && href != elementDefault(n))
+            if (prefix.isEmpty() && href != elementDefault(n)) {
+                m_exact = false;
                 continue;
+            }
+            if (hasByte(d->href, '&'))
+                m_exact = false;
             m_scope.bind(prefix, href);
             appendDecl(decls, prefix, href);
         }
@@ -151,10 +177,14 @@ public:
         const bool plainName = !n->ns && !hasDefaultBinding();
         const QByteArray name = plainName ? QByteArray() : qualified(n->ns, n->name, mark, decls, true);
         m_out.append('<');
-        if (plainName)
+        if (plainName) {
             m_out.append(cc(n->name));
-        else
+            // A prefix without a binding reads back as something else, or not at all.
+            if (hasByte(n->name, ':'))
+                m_exact = false;
+        } else {
             m_out.append(name);
+        }
         m_out.append(decls);
         for (const xmlAttr *a = n->properties; a; a = a->next) {
             if (a->ns) {
@@ -166,13 +196,18 @@ public:
             } else {
                 m_out.append(' ');
                 m_out.append(cc(a->name));
+                // An attribute named like a declaration reads back as one.
+                if (hasByte(a->name, ':') || xmlStrEqual(a->name, xc("xmlns")))
+                    m_exact = false;
             }
             m_out.append("=\"");
             if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
-                escapeInto(m_out, cc(a->children->content), Escape::Attribute);
+                if (!escapeInto(m_out, cc(a->children->content), Escape::Attribute))
+                    m_exact = false;
             } else if (a->children) {
                 XmlCharPtr v(xmlNodeListGetString(a->doc, a->children, 1));
                 escapeInto(m_out, cc(v.get()), Escape::Attribute);
+                m_exact = false; // a value of several nodes reads back as one
             }
             m_out.append('"');
         }
@@ -200,6 +235,7 @@ public:
     {
         m_scope.rewind(m_marks.back());
         m_marks.pop_back();
+        --m_depth;
     }
 
     void writeOther(const xmlNode *n)
@@ -208,6 +244,10 @@ public:
             m_out.append("<!--");
             m_out.append(cc(n->content));
             m_out.append("-->");
+            const char *c = cc(n->content);
+            const size_t size = c ? std::strlen(c) : 0;
+            if (hasByte(n->content, '\r') || (c && std::strstr(c, "--")) || (size > 0 && c[size - 1] == '-'))
+                m_exact = false;
         } else if (n->type == XML_PI_NODE) {
             m_out.append("<?");
             m_out.append(cc(n->name));
@@ -216,11 +256,26 @@ public:
                 m_out.append(cc(n->content));
             }
             m_out.append("?>");
+            if (hasByte(n->content, '\r') || (n->content && std::strstr(cc(n->content), "?>")) ||
+                xmlStrcasecmp(n->name, xc("xml")) == 0)
+                m_exact = false;
         } else if (isTextNode(n)) {
-            escapeInto(m_out, cc(n->content), Escape::Text);
+            // A CDATA section reads back as text; an empty text node not at all.
+            if (!escapeInto(m_out, cc(n->content), Escape::Text) || n->type != XML_TEXT_NODE || !n->content ||
+                !n->content[0])
+                m_exact = false;
+        } else {
+            // Entity references are not written: they contribute no text and would make the file unreadable
+            // without the DTD that declared them.
+            m_exact = false;
         }
-        // Entity references are not written: they contribute no text and would make the file unreadable
-        // without the DTD that declared them.
+    }
+
+    // Texts side by side read back as one.
+    void noteChild(const xmlNode *c)
+    {
+        if (isTextNode(c) && c->prev && isTextNode(c->prev))
+            m_exact = false;
     }
 
     // File form of an element and its content, with no whitespace added.
@@ -229,18 +284,27 @@ public:
         const QByteArray name = startTag(n);
         if (!hasContent(n)) {
             m_out.append(" />");
+            // What is not written (empty texts, entity references) does not read back.
+            if (n->children)
+                m_exact = false;
         } else {
             m_out.append('>');
             for (const xmlNode *c = n->children; c; c = c->next) {
-                if (isElementNode(c))
+                if (isElementNode(c)) {
                     writeCompact(c);
-                else
+                } else {
+                    noteChild(c);
                     writeOther(c);
+                }
             }
             appendEndTag(n, name);
         }
         endScope();
     }
+
+    // False once something was written that a parse would not give back as the node it came from.
+    bool exact() const { return m_exact; }
+    void setInexact() { m_exact = false; }
 
     // Pretty form: one element or comment per line, three spaces per level.
     void writePretty(const xmlNode *n, int level)
@@ -320,6 +384,13 @@ private:
             m_out.append("   ");
     }
 
+    void appendGeneratedDecl(QByteArray &decls, const QByteArray &prefix, const QByteArray &href)
+    {
+        // A declaration the tree does not hold: the namespace reads back declared here.
+        m_exact = false;
+        appendDecl(decls, prefix, href);
+    }
+
     static void appendDecl(QByteArray &decls, const QByteArray &prefix, const QByteArray &href)
     {
         decls.append(prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + prefix + "=\"");
@@ -338,7 +409,7 @@ private:
                 const QByteArray *def = m_scope.lookup(QByteArray());
                 if (def && !def->isEmpty()) {
                     m_scope.bind(QByteArray(), QByteArray());
-                    appendDecl(decls, QByteArray(), QByteArray());
+                    appendGeneratedDecl(decls, QByteArray(), QByteArray());
                 }
             }
             return localName;
@@ -363,7 +434,7 @@ private:
                 prefix = candidate;
             }
             m_scope.bind(prefix, href);
-            appendDecl(decls, prefix, href);
+            appendGeneratedDecl(decls, prefix, href);
         }
         return prefix.isEmpty() ? localName : prefix + ':' + localName;
     }
@@ -371,6 +442,8 @@ private:
     QByteArray &m_out;
     NamespaceScope m_scope;
     std::vector<size_t> m_marks;
+    int m_depth = 0;
+    bool m_exact = true;
 };
 
 } // namespace
@@ -413,9 +486,14 @@ void FileFormWriter::declaration()
 
 void FileFormWriter::open(Element element)
 {
-    if (!m_impl->open.empty())
-        beginContent();
     const xmlNode *n = element.raw();
+    if (!m_impl->open.empty()) {
+        beginContent();
+    } else if (n->parent && n->parent->type == XML_DOCUMENT_NODE) {
+        // Only the root is written: nodes beside it and a document type declaration do not read back.
+        if (n->prev || n->next || (n->doc && (n->doc->intSubset || n->doc->extSubset)))
+            m_impl->writer.setInexact();
+    }
     m_impl->open.push_back({n, m_impl->writer.startTag(n), false});
 }
 
@@ -430,15 +508,26 @@ void FileFormWriter::beginContent()
 
 void FileFormWriter::writeChildren(Element element)
 {
+    writeChildren(element, {});
+}
+
+void FileFormWriter::writeChildren(Element element, const std::function<void()> &afterEach)
+{
     for (const xmlNode *c = element.raw()->children; c; c = c->next) {
         // What writes nothing does not open the element.
-        if (!writesSomething(c))
+        if (!writesSomething(c)) {
+            m_impl->writer.setInexact();
             continue;
+        }
         beginContent();
-        if (isElementNode(c))
+        if (isElementNode(c)) {
             m_impl->writer.writeCompact(c);
-        else
+        } else {
+            m_impl->writer.noteChild(c);
             m_impl->writer.writeOther(c);
+        }
+        if (afterEach)
+            afterEach();
     }
 }
 
@@ -450,10 +539,17 @@ void FileFormWriter::write(Element element)
 
 void FileFormWriter::writeFileForm(QByteArrayView bytes)
 {
+    // Bytes from elsewhere: nothing is known of the nodes they read back as.
+    m_impl->writer.setInexact();
     if (bytes.isEmpty())
         return;
     beginContent();
     m_impl->out.append(bytes);
+}
+
+bool FileFormWriter::readsBackExactly() const
+{
+    return m_impl->writer.exact();
 }
 
 void FileFormWriter::close()

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -39,12 +40,22 @@ public:
     void open(Element element);
     // Every child node of element (elements, texts, comments, processing instructions) as they stand.
     void writeChildren(Element element);
+    // The same, calling afterEach after each child node (to pass the output on while it grows).
+    void writeChildren(Element element, const std::function<void()> &afterEach);
     // An element and its content, inside the elements open now.
     void write(Element element);
     // Bytes already in file form that suit the elements open now (no namespace declarations needed).
     void writeFileForm(QByteArrayView bytes);
     // The end of the element opened last: " />" when nothing was written inside it.
     void close();
+
+    // True while parsing what was written so far gives back exactly the nodes it was written from (names,
+    // namespaces and where they are declared, attributes, texts, comments): false once something was written
+    // that a reader gives back otherwise or not at all (texts side by side, an empty text, a CDATA section, a
+    // carriage return in text, an entity reference, a namespace declaration the tree does not hold, a prefix
+    // without binding, nodes beside the root, bytes given by writeFileForm, a value or a nesting beyond what
+    // a parse accepts). Lets a writer keep the tree it wrote instead of reading the file back.
+    bool readsBackExactly() const;
 
 private:
     void beginContent();

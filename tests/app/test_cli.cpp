@@ -56,6 +56,7 @@ private slots:
     void normalizeRefusesWhatItCannotRead_data();
     void normalizeRefusesWhatItCannotRead();
     void normalizeNeverOverwritesForeignOutput();
+    void normalizeSettlesNestedTriplesAtOnce();
     void programFolder();
 };
 
@@ -202,6 +203,30 @@ void TestCli::normalizeNeverOverwritesForeignOutput()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("left unchanged"), r.err.constData());
     QCOMPARE(vorlex::test::readAll(out), QByteArray("<notes>mine</notes>"));
+}
+
+void TestCli::normalizeSettlesNestedTriplesAtOnce()
+{
+    // Triples and triple lists nested several levels deep, with the identifiers of an older rebuild: the first
+    // normalize gives every identifier its final value, the second changes no byte.
+    const QString input = vorlex::test::fixturePath(u"collection/nested_triples/provisions.xml"_s);
+    QTemporaryDir dir;
+    const QString once = dir.filePath(u"once.xml"_s);
+    const QString twice = dir.filePath(u"twice.xml"_s);
+    Run r = runCli({u"normalize"_s, input, u"-o"_s, once});
+    QCOMPARE(r.exitCode, 0);
+    r = runCli({u"normalize"_s, once, u"-o"_s, twice});
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray first = vorlex::test::readAll(once);
+    QVERIFY(first.contains("<triple termID=\""));
+    QCOMPARE(vorlex::test::readAll(twice), first);
+    // Standard output too, and in place.
+    r = runCli({u"normalize"_s, once});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, first);
+    r = runCli({u"normalize"_s, once, u"-o"_s, once});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(vorlex::test::readAll(once), first);
 }
 
 void TestCli::programFolder()

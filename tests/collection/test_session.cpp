@@ -7,10 +7,12 @@
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "model/plain_text.h"
+#include "model/triple_list.h"
 #include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
+#include "xml/serializer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +162,16 @@ struct Fixture
     }
 };
 
+// The navigation rows name their action as a button would: "increment", "decrement" or a number.
+collection::NavigationAction navigationAction(const QString &name)
+{
+    if (name == u"increment")
+        return collection::NavigationStep::Increment;
+    if (name == u"decrement")
+        return collection::NavigationStep::Decrement;
+    return name.toInt();
+}
+
 } // namespace
 
 class TestSession : public QObject
@@ -217,6 +229,42 @@ private slots:
         QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
         QCOMPARE(f.fileBytes(), before);
         QCOMPARE(f.editor.number, u"1"_s);
+    }
+
+    // Provisions that nest triples and triple lists several levels deep, as an older program left them
+    // (identifiers of earlier rebuilds, hashes of other values), saved once each by the program. Loaded again,
+    // every provision hashes to its stored value: stepping through them asks nothing, and saving one unedited
+    // writes nothing.
+    void unchangedNestedProvisionsAskNothing()
+    {
+        Fixture f;
+        QVERIFY(test::writeAll(f.collectionPath(),
+                               test::readAll(test::fixturePath(u"collection/nested_triples/provisions.xml"_s))));
+        f.session->readConfig();
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        QCOMPARE(f.editor.countText, u"of 3"_s);
+        for (int n = 1; n <= 3; ++n) {
+            f.session->setChosenNumberProvisions(QString::number(n));
+            QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+            QCOMPARE(f.editor.number, QString::number(n));
+        }
+        const QByteArray saved = f.fileBytes();
+
+        QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
+        f.editor.answerYes = true; // a question would also write
+        for (int step = 1; step <= 3; ++step) {
+            f.session->changeProvisionNumber(u"increment"_s);
+            QCOMPARE(f.editor.questions, 0);
+        }
+        QCOMPARE(f.editor.number, u"1"_s);
+        for (int n = 1; n <= 3; ++n) {
+            f.session->setChosenNumberProvisions(QString::number(n));
+            QVERIFY(!f.session->currentProvisionHasBeenChanged());
+            QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
+            QCOMPARE(f.editor.number, QString::number(n));
+        }
+        QCOMPARE(f.fileBytes(), saved);
+        QVERIFY(f.editor.errors.isEmpty());
     }
 
     void editingFiveToEqualTwoShowsTwo()
@@ -295,6 +343,56 @@ private slots:
         }
     }
 
+    // After every change the session keeps the collection it wrote instead of reading the file back: it must
+    // be what reading the file back gives (same bytes when serialised, same triple list), also after the file
+    // was changed by another program.
+    void keptCollectionEqualsTheFileReadBack()
+    {
+        Fixture f;
+        auto check = [&](const char *step) {
+            const QByteArray kept = xml::toFileForm(f.session->xmlFileElement());
+            const model::TripleList keptList = f.workspace.tripleList();
+            const collection::CollectionReadResult read = collection::loadProvisionsFile(f.collectionPath(), nullptr);
+            QVERIFY2(kept == xml::toFileForm(read.collection), step);
+            QVERIFY2(keptList == read.tripleList, step);
+        };
+        f.makeProvisions(4);
+        check("saves");
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.typeSystem(u"cable 2 edited"_s, u"is connected to"_s, u"earth"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        check("edit");
+        f.session->setChosenNumberProvisions(u"3"_s);
+        f.session->deleteProvisionButtonPressed();
+        check("hide");
+        f.session->setChosenNumberProvisions(u"1"_s);
+        f.typeSystem(u"cable 1 edited"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        check("edit after hide");
+        f.session->restoreHidden();
+        check("restore");
+        f.session->setChosenNumberProvisions(u"2"_s);
+        f.session->deleteProvisionButtonPressed();
+        f.session->deleteHidden();
+        check("delete hidden");
+
+        // Another program changes the file (here the stored hash of provision 3, keeping the size): the change
+        // check and the next save see its content, not what the session kept.
+        const QByteArray mine = f.fileBytes();
+        const QByteArray hash = f.session->provisionHashes().at(2).toLatin1();
+        QByteArray other = mine;
+        other.replace(hash, QByteArray(hash.size(), '0'));
+        QVERIFY(other != mine);
+        QVERIFY(test::writeAll(f.collectionPath(), other));
+        f.session->setChosenNumberProvisions(u"3"_s);
+        QVERIFY(f.session->currentProvisionHasBeenChanged());
+        f.session->setChosenNumberProvisions(u"1"_s);
+        f.typeSystem(u"cable 1 again"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        QVERIFY(f.fileBytes().contains(QByteArray(hash.size(), '0')));
+        check("after another program wrote");
+    }
+
     void hidingOutOfRangeDoesNothing()
     {
         Fixture f;
@@ -371,7 +469,7 @@ private slots:
         Fixture f;
         f.makeProvisions(5);
         f.session->setChosenNumberProvisions(start);
-        f.session->changeProvisionNumber(action);
+        f.session->changeProvisionNumber(navigationAction(action));
         QCOMPARE(f.editor.number, shown);
         QCOMPARE(f.editor.questions, 0); // nothing changed, no question
         QCOMPARE(f.session->windowXPath(), u"/provisionCollection/provisionContainer[%1]/provision"_s.arg(shown));
@@ -410,7 +508,7 @@ private slots:
         f.typeSystem(u"cable 2 edited"_s);
         const QByteArray before = f.fileBytes();
         f.editor.answerYes = false;
-        f.session->changeProvisionNumber(u"increment"_s);
+        f.session->changeProvisionNumber(collection::NavigationStep::Increment);
         QCOMPARE(f.editor.questions, 1);
         QCOMPARE(f.editor.number, u"3"_s);
         QCOMPARE(f.fileBytes(), before);
@@ -418,7 +516,7 @@ private slots:
         f.session->setChosenNumberProvisions(u"2"_s);
         f.typeSystem(u"cable 2 edited"_s);
         f.editor.answerYes = true;
-        f.session->changeProvisionNumber(u"increment"_s);
+        f.session->changeProvisionNumber(collection::NavigationStep::Increment);
         QCOMPARE(f.editor.questions, 2);
         QCOMPARE(f.editor.number, u"3"_s);
         f.session->setChosenNumberProvisions(u"2"_s);
@@ -511,7 +609,7 @@ private slots:
     void exportsFromTheSession()
     {
         Fixture f;
-        QVERIFY(f.session->exportHTML(u"plaintext"_s).isEmpty()); // no file open
+        QVERIFY(f.session->exportHTML(collection::ExportKind::PlainText).isEmpty()); // no file open
         QVERIFY(f.session->exportReqIf().isEmpty());
         QCOMPARE(f.editor.errors.size(), 2);
         QVERIFY(f.editor.dialog.isEmpty());
@@ -519,14 +617,14 @@ private slots:
         f.makeProvisions(2);
         f.session->setChosenNumberProvisions(u"2"_s);
         f.typeSystem(u"cable 2 edited"_s); // saved without asking before the export
-        const QString url = f.session->exportHTML(u"plaintext"_s);
+        const QString url = f.session->exportHTML(collection::ExportKind::PlainText);
         QCOMPARE(f.opened, std::vector<QString>{url});
         QVERIFY(url.startsWith(u"file://"_s + f.dir.filePath(u"export/"_s)));
         QVERIFY(url.endsWith(u"_vorlex_plaintext.txt"_s));
         QCOMPARE(f.editor.questions, 0);
         const QByteArray text = test::readAll(QUrl(url).toLocalFile());
         QCOMPARE(text, QByteArray("Cable 1 has screen.\r\nCable 2 edited has screen.\r\n"));
-        QVERIFY(f.session->exportHTML(u"html"_s).endsWith(u"_vorlex_table.html"_s));
+        QVERIFY(f.session->exportHTML(collection::ExportKind::Html).endsWith(u"_vorlex_table.html"_s));
 
         f.editor.saveAnswer = QString(); // cancelled
         QVERIFY(f.session->exportReqIf().isEmpty());
@@ -625,10 +723,10 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("wrap up") << 3 << "increment" << 3 << 1;
         QTest::newRow("wrap down") << 1 << "decrement" << 3 << 3;
-        QTest::newRow("number as text") << 1 << "2" << 3 << 2;
+        QTest::newRow("a number") << 1 << "2" << 3 << 2;
         QTest::newRow("beyond") << 1 << "7" << 3 << 1;
         QTest::newRow("empty list") << 0 << "increment" << 0 << 1;
-        QTest::newRow("unknown action") << 2 << "sideways" << 3 << 2;
+        QTest::newRow("zero") << 2 << "0" << 3 << 3;
     }
     void navigateNumberArithmetic()
     {
@@ -636,7 +734,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, length);
         QFETCH(int, expected);
-        QCOMPARE(collection::navigateNumber(current, action, length), expected);
+        QCOMPARE(collection::navigateNumber(current, navigationAction(action), length), expected);
     }
 };
 

@@ -1,6 +1,7 @@
 // Composite identifiers and the triple list on real element trees. Expected identifiers are name-based
 // UUIDs (version 3, X.500 name space) computed independently from the names written next to them.
 #include "model/triple_list.h"
+#include "model/triple_list_reference.h"
 
 #include "ids_fixture.h"
 #include "xml/serializer.h"
@@ -92,12 +93,14 @@ QString describe(const TripleList &list)
     return lines.join(u'\n');
 }
 
-// The rebuild as its definition reads, step by step on the element tree, with libxml2's node paths and the
-// plain list walk: the oracle for the indexed rebuild.
-class ReferenceRebuild
+// The rebuild as it was before identifiers reached their final values in one rebuild: one pass in document
+// order, each element's identifier computed from the identifiers its children carry at that moment, so a
+// parent saw its children's old values and a change deep in a tree reached the outer identifiers only in later
+// rebuilds. Repeated until it changes nothing, it gives the values one rebuild must now reach.
+class OldSinglePass
 {
 public:
-    ReferenceRebuild(const QString &windowPath, const model::TermDataList &termData, TripleList list)
+    OldSinglePass(const QString &windowPath, const model::TermDataList &termData, TripleList list)
         : m_window(windowPath), m_data(termData), m_list(std::move(list))
     {}
 
@@ -305,6 +308,70 @@ void mutate(xml::Document &doc, QRandomGenerator &random, int edits)
     }
 }
 
+// Random provisions whose slots nest: property form (properties, particle and head term filled or not,
+// linked or not), nested-triple form and triple-list form, down to depth levels; structure elements may carry
+// stale identifiers, as a file written by an older rebuild does.
+class NestedProvisions
+{
+public:
+    explicit NestedProvisions(QRandomGenerator &random) : m_random(random) {}
+
+    QString provision(const QString &guid, int depth)
+    {
+        QString out = u"<provision GUID=\""_qs + guid +
+                      u"\"><conditions><condition><externalLink>if</externalLink>"_qs + body(depth) +
+                      u"</condition></conditions><systems><system"_qs + stale() + u">"_qs + body(depth) +
+                      u"</system><internalLink>or</internalLink><system>"_qs + body(depth) +
+                      u"</system></systems><actionPerformances>"_qs + term(u"modalverb"_qs) +
+                      u"<actionPerformance>"_qs + term(u"mainverb"_qs) + u"<performance>"_qs + body(depth) +
+                      u"</performance></actionPerformance></actionPerformances></provision>"_qs;
+        return out;
+    }
+
+private:
+    bool chance(int percent) { return int(m_random.bounded(100)) < percent; }
+
+    QString stale()
+    {
+        if (chance(50))
+            return {};
+        return u" termID=\"S"_qs + QString::number(m_random.bounded(1000)) + u"\""_qs;
+    }
+
+    // A term element: words and a link, either of them possibly missing.
+    QString term(const QString &tag)
+    {
+        const QString words = chance(80) ? u"w"_qs + QString::number(m_random.bounded(6)) : QString();
+        const QString link = chance(75) ? u"L"_qs + QString::number(m_random.bounded(12)) : QString();
+        return u"<"_qs + tag + u" termID=\""_qs + link + u"\">"_qs + words + u"</"_qs + tag + u">"_qs;
+    }
+
+    QString body(int depth) { return slot(u"subject"_qs, depth) + term(u"predicate"_qs) + slot(u"object"_qs, depth); }
+
+    QString slot(const QString &tag, int depth)
+    {
+        const int form = depth <= 0 ? 0 : int(m_random.bounded(4)) % 3 == 0 ? 0 : int(m_random.bounded(1, 3));
+        QString inner;
+        if (form == 0) {
+            inner = u"<particle>"_qs + (chance(20) ? u"the"_qs : QString()) + u"</particle>"_qs +
+                    (chance(30) ? term(u"property"_qs) : u"<property termID=\"\"/>"_qs) +
+                    u"<internalLink/><property termID=\"\"/><internalLink/><property termID=\"\"/>"_qs + term(tag);
+        } else if (form == 1) {
+            inner = body(depth - 1);
+        } else {
+            const int triples = int(m_random.bounded(1, 4));
+            for (int k = 0; k < triples; ++k) {
+                if (k > 0)
+                    inner += u"<internalLink>and</internalLink>"_qs;
+                inner += u"<triple"_qs + stale() + u">"_qs + body(depth - 1) + u"</triple>"_qs;
+            }
+        }
+        return u"<"_qs + tag + stale() + u">"_qs + inner + u"</"_qs + tag + u">"_qs;
+    }
+
+    QRandomGenerator &m_random;
+};
+
 } // namespace
 
 class TestTripleList : public QObject
@@ -327,7 +394,7 @@ private slots:
     void sameTriplesInTwoProvisions_data();
     void sameTriplesInTwoProvisions();
     void slotWithProperties();
-    void nestedTripleTakesTwoRebuilds();
+    void nestedChangeReachesOuterIdentifiersAtOnce();
     void staleSlotIdentifierIsCleared();
     void emptyCompositeEntersOnce();
     void treesWithoutContainersAreLeftAlone();
@@ -336,6 +403,7 @@ private slots:
     void pathsAreLibxml2NodePaths();
     void resolverReadsUtf8();
     void rebuildMatchesTheDefinition();
+    void oneRebuildReachesTheFixedPoint();
 };
 
 void TestTripleList::nameBasedUuid_data()
@@ -602,13 +670,13 @@ void TestTripleList::slotWithProperties()
                                       u"g1"_qs);
     const xml::Document doc = collection({{u"provisionContainer"_qs, &p}});
     const model::TripleListUpdate once = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
-    const QString slotId = u"bf8450c518433cb585ef1a7e44688ab8"_qs; // L-shieldedL-cable
+    const QString slotId = u"bf8450c518433cb585ef1a7e44688ab8"_qs;   // L-shieldedL-cable
+    const QString systemId = u"b115acd99c613555b739a00275c9dcd7"_qs; // slotId + L-hasL-screen
     QCOMPARE(termIdAt(once.structure, P + u"/systems/system[1]/subject"), slotId);
-    // The system was visited before its slot had an identifier: the first property stood for the slot.
-    QCOMPARE(termIdAt(once.structure, P + u"/systems/system[1]"),
-             u"f21f9fcd90843f8d97ce30773acdcd9e"_qs); // L-shieldedL-hasL-screen
+    // The slot's composite identifier, not its first property, stands for it in the same rebuild.
+    QCOMPARE(termIdAt(once.structure, P + u"/systems/system[1]"), systemId);
     const TripleList expectedTail = {
-        {u"f21f9fcd90843f8d97ce30773acdcd9e"_qs,
+        {systemId,
          P + u"/systems/system[1]",
          u"shielded cable has screen"_qs,
          {P + u"/systems/system[1]/subject", P + u"/systems/system[1]/predicate",
@@ -617,14 +685,13 @@ void TestTripleList::slotWithProperties()
     };
     QCOMPARE(describe(TripleList(once.list.begin() + 1, once.list.end())), describe(expectedTail));
 
-    // Read again: the slot's composite identifier now stands for it.
+    // Read again: nothing changes.
     const model::TripleListUpdate twice = model::updateTripleList(once.structure.root(), true, QString(), {}, nullptr);
-    QCOMPARE(termIdAt(twice.structure, P + u"/systems/system[1]"),
-             u"b115acd99c613555b739a00275c9dcd7"_qs); // slotId + L-hasL-screen
-    QCOMPARE(termIdAt(twice.structure, P + u"/systems/system[1]/subject"), slotId);
+    QCOMPARE(xml::toFileForm(twice.structure), xml::toFileForm(once.structure));
+    QCOMPARE(describe(twice.list), describe(once.list));
 }
 
-void TestTripleList::nestedTripleTakesTwoRebuilds()
+void TestTripleList::nestedChangeReachesOuterIdentifiersAtOnce()
 {
     xml::Document p = provision(
         {u"./systems/system[1]/subject/subject=cable|L-cable"_qs, u"./systems/system[1]/predicate=has|L-has"_qs},
@@ -640,24 +707,25 @@ void TestTripleList::nestedTripleTakesTwoRebuilds()
     const QString obj = sys + u"/object";
 
     auto r1 = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
-    QCOMPARE(termIdAt(r1.structure, obj), u"049823d332cf300d8adff9c7834ba1e6"_qs); // L-doorL-isL-locked
-    QCOMPARE(termIdAt(r1.structure, sys), u"bdeb0f9daaf63bbfbf2f2a52e119ca5e"_qs); // L-cableL-hasL-door
-    // The outer triple's text takes the first subject of the nested one.
+    const QString n1 = u"049823d332cf300d8adff9c7834ba1e6"_qs; // L-doorL-isL-locked
+    QCOMPARE(termIdAt(r1.structure, obj), n1);
+    // The nested triple's identifier stands for the object, not its first head term.
+    QCOMPARE(termIdAt(r1.structure, sys), u"13ba8e2888253036a19c3e2a7989f040"_qs); // L-cableL-has + N1
+    // Document order: the provision, the system, then the triple nested in it. The outer triple's text takes
+    // the first subject of the nested one.
+    QCOMPARE(r1.list.at(1).tripleId, u"13ba8e2888253036a19c3e2a7989f040"_qs);
     QCOMPARE(r1.list.at(1).tripleText, u"cable has door"_qs);
+    QCOMPARE(r1.list.at(2).tripleId, n1);
     QCOMPARE(r1.list.at(2).tripleText, u"door is locked"_qs);
     QCOMPARE(r1.list.at(2).elementPaths.at(0), QString(obj + u"/subject/subject"));
 
+    // Change the nested head term: the nested triple and the system follow in the same rebuild.
+    at(r1.structure, obj + u"/subject/subject").setAttribute(u"termID"_qs, u"L-door2"_qs);
     auto r2 = model::updateTripleList(r1.structure.root(), true, QString(), {}, nullptr);
-    const QString systemWithN1 = u"13ba8e2888253036a19c3e2a7989f040"_qs; // L-cableL-has + N1
-    QCOMPARE(termIdAt(r2.structure, sys), systemWithN1);
-
-    // Change the nested head term: the nested triple follows at once, the system one rebuild later.
-    at(r2.structure, obj + u"/subject/subject").setAttribute(u"termID"_qs, u"L-door2"_qs);
+    QCOMPARE(termIdAt(r2.structure, obj), u"efb9bb58405035c7b34cd48aeeb3f500"_qs); // L-door2L-isL-locked
+    QCOMPARE(termIdAt(r2.structure, sys), u"f198bc361512346abc581b00666ac53d"_qs); // L-cableL-has + N2
     auto r3 = model::updateTripleList(r2.structure.root(), true, QString(), {}, nullptr);
-    QCOMPARE(termIdAt(r3.structure, obj), u"efb9bb58405035c7b34cd48aeeb3f500"_qs); // L-door2L-isL-locked
-    QCOMPARE(termIdAt(r3.structure, sys), systemWithN1);
-    auto r4 = model::updateTripleList(r3.structure.root(), true, QString(), {}, nullptr);
-    QCOMPARE(termIdAt(r4.structure, sys), u"f198bc361512346abc581b00666ac53d"_qs); // L-cableL-has + N2
+    QCOMPARE(xml::toFileForm(r3.structure), xml::toFileForm(r2.structure));
 }
 
 void TestTripleList::staleSlotIdentifierIsCleared()
@@ -672,11 +740,10 @@ void TestTripleList::staleSlotIdentifierIsCleared()
     const QString sys = P + u"/systems/system[1]";
     auto r1 = model::updateTripleList(doc.root(), true, QString(), {}, nullptr);
     QCOMPARE(termIdAt(r1.structure, sys + u"/subject"), QString());
-    QCOMPARE(termIdAt(r1.structure, sys), u"0e3a7becf0a833538bcacb60f293216b"_qs); // random123L-hasL-screen
-    auto r2 = model::updateTripleList(r1.structure.root(), true, QString(), {}, nullptr);
-    QCOMPARE(termIdAt(r2.structure, sys), u"d25651464b9833e9ac1942a11a1e0445"_qs); // L-cableL-hasL-screen
+    // The head term stands for the slot at once; the stale identifier is used nowhere.
+    QCOMPARE(termIdAt(r1.structure, sys), u"d25651464b9833e9ac1942a11a1e0445"_qs); // L-cableL-hasL-screen
     // The head term's own link is never touched.
-    QCOMPARE(termIdAt(r2.structure, sys + u"/subject/subject"), u"L-cable"_qs);
+    QCOMPARE(termIdAt(r1.structure, sys + u"/subject/subject"), u"L-cable"_qs);
 }
 
 void TestTripleList::emptyCompositeEntersOnce()
@@ -860,7 +927,8 @@ void TestTripleList::rebuildMatchesTheDefinition()
         for (int pass = 0; pass < 2; ++pass) {
             const TripleList start =
                 pass == 1 ? TripleList{{u"x"_qs, P1 + u"/systems", u"cable"_qs, {}}} : TripleList();
-            const TripleList expected = ReferenceRebuild(window, data, start).run(expectedTree.root());
+            TripleList expected = start;
+            model::setTripleIDsByDefinition(expectedTree.root(), window, data, expected);
             TripleList got = start;
             model::setTripleIDsInPlace(doc.root(), window, data, got);
             if (describe(got) != describe(expected) || xml::toFileForm(doc) != xml::toFileForm(expectedTree)) {
@@ -870,6 +938,69 @@ void TestTripleList::rebuildMatchesTheDefinition()
             }
         }
     }
+}
+
+void TestTripleList::oneRebuildReachesTheFixedPoint()
+{
+    // Collections with slots nested up to five levels, some linked to terms (pronouns among them), others not:
+    // one rebuild gives the tree and the list that the former single pass gave once repeated until it changed
+    // nothing, and the definition on the element tree agrees.
+    QRandomGenerator random(20261217);
+    int mostPasses = 0;
+    for (int round = 0; round < 80; ++round) {
+        NestedProvisions nested(random);
+        QString text = u"<provisionCollection>"_qs;
+        const int provisions = 1 + random.bounded(3);
+        for (int k = 0; k < provisions; ++k) {
+            const QString tag = random.bounded(5) == 0 ? u"deletedProvision"_qs : u"provisionContainer"_qs;
+            text += u"<"_qs + tag + u">"_qs + nested.provision(u"g"_qs + QString::number(k), random.bounded(6)) +
+                    u"</"_qs + tag + u">"_qs;
+        }
+        xml::Document doc = parseXml(text + u"</provisionCollection>"_qs);
+        QVERIFY(!doc.isNull());
+        if (round % 4 == 3)
+            mutate(doc, random, random.bounded(8));
+        model::TermDataList data;
+        if (round % 3 != 0) {
+            for (int l = 0; l < 12; ++l) {
+                data.push_back({u"L"_qs + QString::number(l), u"T"_qs + QString::number(l % 4), u"n"_qs, QString(),
+                                l % 5 == 0 ? u"pronoun"_qs : u"noun"_qs});
+            }
+        }
+        const QString window = round % 2 ? QString() : u"/w"_qs;
+
+        xml::Document settled = parseXml(QString::fromUtf8(xml::toFileForm(doc)));
+        TripleList settledList;
+        int passes = 0;
+        for (QByteArray before; before != xml::toFileForm(settled); ++passes) {
+            QVERIFY2(passes < 40, "the former pass does not settle");
+            before = xml::toFileForm(settled);
+            settledList = OldSinglePass(window, data, {}).run(settled.root());
+        }
+        mostPasses = std::max(mostPasses, passes);
+
+        xml::Document byDefinition = parseXml(QString::fromUtf8(xml::toFileForm(doc)));
+        TripleList definitionList;
+        model::setTripleIDsByDefinition(byDefinition.root(), window, data, definitionList);
+        TripleList got;
+        model::setTripleIDsInPlace(doc.root(), window, data, got);
+        if (xml::toFileForm(doc) != xml::toFileForm(settled) || describe(got) != describe(settledList)) {
+            qWarning("round %d: one rebuild differs from the former pass repeated %d times", round, passes);
+            QCOMPARE(xml::toFileForm(doc), xml::toFileForm(settled));
+            QCOMPARE(describe(got), describe(settledList));
+        }
+        QCOMPARE(xml::toFileForm(byDefinition), xml::toFileForm(doc));
+        QCOMPARE(describe(definitionList), describe(got));
+
+        // A second rebuild changes nothing.
+        const QByteArray once = xml::toFileForm(doc);
+        TripleList again;
+        model::setTripleIDsInPlace(doc.root(), window, data, again);
+        QCOMPARE(xml::toFileForm(doc), once);
+        QCOMPARE(describe(again), describe(got));
+    }
+    // The trees were deep enough that the former pass needed several rebuilds to settle.
+    QVERIFY2(mostPasses >= 5, qPrintable(QString::number(mostPasses)));
 }
 
 QTEST_GUILESS_MAIN(TestTripleList)

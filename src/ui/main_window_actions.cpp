@@ -108,12 +108,12 @@ void GUI::hideProvision()
 
 void GUI::previousProvision()
 {
-    m_session->changeProvisionNumber(QStringLiteral("decrement"));
+    m_session->changeProvisionNumber(collection::NavigationStep::Decrement);
 }
 
 void GUI::nextProvision()
 {
-    m_session->changeProvisionNumber(QStringLiteral("increment"));
+    m_session->changeProvisionNumber(collection::NavigationStep::Increment);
 }
 
 void GUI::provisionNumberEntered(const QString &text)
@@ -132,7 +132,10 @@ void GUI::provisionLinkActivated(const QString &number)
     const int count = m_session->provisionsInFile() ? int(m_session->provisionsInFile()->size()) : 0;
     bool ok = false;
     const int current = m_session->chosenNumberProvisions().trimmed().toInt(&ok);
-    m_session->setChosenNumberProvisions(QString::number(collection::navigateNumber(ok ? current : 0, number, count)));
+    bool linkOk = false;
+    const int linked = number.trimmed().toInt(&linkOk);
+    m_session->setChosenNumberProvisions(
+        QString::number(collection::navigateNumber(ok ? current : 0, linkOk ? linked : 0, count)));
 }
 
 // ---- Views ------------------------------------------------------------------------------------------------
@@ -165,12 +168,12 @@ void GUI::switchLanguage(const QString &language)
 
 void GUI::exportPlainText()
 {
-    m_session->exportHTML(QStringLiteral("plaintext"));
+    m_session->exportHTML(collection::ExportKind::PlainText);
 }
 
 void GUI::exportHtml()
 {
-    m_session->exportHTML(QStringLiteral("html"));
+    m_session->exportHTML(collection::ExportKind::Html);
 }
 
 void GUI::exportReqIFData()

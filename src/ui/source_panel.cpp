@@ -79,8 +79,9 @@ SourcePanel::SourcePanel(QWidget *parent) : QGroupBox(QStringLiteral("NISOSTS pa
     layout->addStretch(1);
 
     connect(m_load, &QAbstractButton::clicked, this, &SourcePanel::loadFileRequested);
-    connect(m_navigation, &NavigationGroup::previousPressed, this, [this] { step(QStringLiteral("decrement")); });
-    connect(m_navigation, &NavigationGroup::nextPressed, this, [this] { step(QStringLiteral("increment")); });
+    connect(m_navigation, &NavigationGroup::previousPressed, this,
+            [this] { step(collection::NavigationStep::Decrement); });
+    connect(m_navigation, &NavigationGroup::nextPressed, this, [this] { step(collection::NavigationStep::Increment); });
     connect(m_navigation, &NavigationGroup::numberEntered, this, &SourcePanel::setChosenNumber);
     connect(m_text, &SentenceTextArea::mouseEntered, this, &SourcePanel::showToolTip);
     connect(m_text, &SentenceTextArea::mouseLeft, this, &SourcePanel::hideToolTip);
@@ -136,7 +137,7 @@ void SourcePanel::loadNisoProvision()
         m_text->setPlainText(sources::getTextFromNisoOriginalElement(record));
 }
 
-void SourcePanel::step(const QString &action)
+void SourcePanel::step(collection::NavigationStep action)
 {
     bool ok = false;
     const int current = m_chosen.trimmed().toInt(&ok);

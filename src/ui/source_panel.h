@@ -5,6 +5,7 @@
 // commands belong to the capture and are not handled here.
 #pragma once
 
+#include "collection/session.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -73,7 +74,7 @@ signals:
 
 private:
     void loadNisoProvision();
-    void step(const QString &action);
+    void step(collection::NavigationStep action);
     void showToolTip(const QPoint &globalPosition);
     void hideToolTip();
 

@@ -283,6 +283,14 @@ public:
         return {true, QString()};
     }
 
+    // Drops the temporary file: the file at the path keeps its old bytes or stays absent.
+    WriteResult cancel(const QString &message)
+    {
+        if (m_file.isOpen())
+            m_file.cancelWriting();
+        return {false, message, true};
+    }
+
 private:
     QString m_path;
     QSaveFile m_file;
@@ -374,8 +382,12 @@ WriteResult writeCollectionFile(xml::Document &collection, const QString &filepa
 
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
                                          const model::TermDataSource *termData, const CollectionReadResult *readFrom,
-                                         const std::function<void(ContainerAppender &)> &appendContainers)
+                                         const std::function<void(ContainerAppender &)> &appendContainers,
+                                         const model::ProgressHooks &progress)
 {
+    const QString cancelled = QStringLiteral("Cancelled: %1 was not changed.").arg(filepath);
+    if (progress.cancelled())
+        return {false, cancelled, true};
     bool unchangedSinceRead = false;
     if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->readSize >= 0) {
         const QFileInfo info(filepath);
@@ -404,6 +416,8 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
         }
         writer.close();
     }
+    if (progress.cancelled())
+        return file.cancel(cancelled);
     file.write(buffer);
     return file.finish();
 }

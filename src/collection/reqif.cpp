@@ -352,7 +352,7 @@ OwnedElement cleanNisoTableForReqIf(Element table, QSet<QString> *usedIds)
 
 namespace {
 
-// The document, or nothing when cancelled; one unit of progress per spec object.
+// The document, or nothing when cancelled; one unit of progress per SPEC-OBJECT written.
 std::optional<xml::Document> buildReqIf(const std::vector<Element> &containers, const ReqIfHeader &header,
                                         const model::ProgressHooks &progress, qint64 total)
 {

@@ -338,6 +338,14 @@ public:
         return {true, QString()};
     }
 
+    // Drops the temporary file: the file at the path keeps its old bytes or stays absent.
+    WriteResult cancel(const QString &message)
+    {
+        if (m_file.isOpen())
+            m_file.cancelWriting();
+        return {false, message, true};
+    }
+
 private:
     QString m_path;
     QSaveFile m_file;
@@ -424,8 +432,12 @@ WriteResult writeCollectionFile(xml::Document &collection, const QString &filepa
 
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
                                          const model::TermDataSource *termData, const CollectionReadResult *readFrom,
-                                         const std::function<void(ContainerAppender &)> &appendContainers)
+                                         const std::function<void(ContainerAppender &)> &appendContainers,
+                                         const model::ProgressHooks &progress)
 {
+    const QString cancelled = QStringLiteral("Cancelled: %1 was not changed.").arg(filepath);
+    if (progress.cancelled())
+        return {false, cancelled, true};
     bool unchangedSinceRead = false;
     if (readFrom && readFrom->status == ReadStatus::Ok && readFrom->stamp.exists)
         unchangedSinceRead = fileStamp(filepath) == readFrom->stamp;
@@ -451,6 +463,8 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
         }
         writer.close();
     }
+    if (progress.cancelled())
+        return file.cancel(cancelled);
     file.write(buffer);
     return file.finish();
 }

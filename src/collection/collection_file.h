@@ -4,6 +4,7 @@
 // refuses such files and writes atomically (QSaveFile), so a failure leaves the old file as it was.
 #pragma once
 
+#include "model/progress.h"
 #include "model/triple_list.h"
 #include "xml/document.h"
 #include "xml/element.h"
@@ -120,7 +121,8 @@ QByteArray collectionFileBytes(xml::Document &collection, const model::TermDataS
 struct WriteResult
 {
     bool ok = false;
-    QString error; // names the file; empty when ok
+    QString error;          // names the file; empty when ok
+    bool cancelled = false; // stopped through the progress hooks: nothing was written (error says so)
 };
 
 // Writes the collection to filepath by the writing steps (identifiers, clean-up, serialisation). Refused,
@@ -152,10 +154,13 @@ public:
 // appendContainers, when given, is called once after the collection's own children are written and passes
 // further containers to the appender; the file then holds the bytes of the collection with those containers
 // appended. Writers return no triple list: the list is that of the written file, made when it is read again.
+// When progress is cancelled before the file is committed (appendContainers may stop early for it), the
+// temporary file is dropped: the file keeps its old bytes or stays absent, and the result is cancelled.
 WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QString &filepath,
                                          const model::TermDataSource *termData,
                                          const CollectionReadResult *readFrom = nullptr,
-                                         const std::function<void(ContainerAppender &)> &appendContainers = {});
+                                         const std::function<void(ContainerAppender &)> &appendContainers = {},
+                                         const model::ProgressHooks &progress = {});
 
 // The write of a collection that is already prepared (identifiers rebuilt, cleaned up): serialised in the file
 // form and streamed into an atomic replacement of the file, in pieces, so that the bytes are never held whole.

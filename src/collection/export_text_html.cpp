@@ -109,9 +109,20 @@ std::optional<QByteArray> htmlExportBytes(const QString &collectionPath, const Q
 }
 
 ExportResult writeExport(ExportKind kind, const QString &collectionPath, const QString &stylesheetPath,
-                         const QString &folder, const QDateTime &localTime)
+                         const QString &folder, const QDateTime &localTime, const model::ProgressHooks &progress)
 {
     ExportResult result;
+    constexpr qint64 total = 2;
+    const auto stopIfCancelled = [&] {
+        if (!progress.cancelled())
+            return false;
+        result.cancelled = true;
+        result.error = QStringLiteral("The export was cancelled; nothing was written to %1.").arg(folder);
+        return true;
+    };
+    progress.progress(0, total);
+    if (stopIfCancelled())
+        return result;
     QByteArray bytes;
     if (kind == ExportKind::Html) {
         const std::optional<QByteArray> page = htmlExportBytes(collectionPath, stylesheetPath, &result.error);
@@ -128,6 +139,10 @@ ExportResult writeExport(ExportKind kind, const QString &collectionPath, const Q
         }
         bytes = plainTextExportBytes(read.collection);
     }
+    progress.progress(1, total);
+    // The last point to stop: emptying the folder removes the previous export.
+    if (stopIfCancelled())
+        return result;
     if (!prepareExportFolder(folder, &result.error))
         return result;
     const QString path = folder + u'/' + exportFileName(kind, localTime);
@@ -139,6 +154,7 @@ ExportResult writeExport(ExportKind kind, const QString &collectionPath, const Q
     result.ok = true;
     result.filePath = path;
     result.url = fileUrl(path);
+    progress.progress(total, total);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // collection file is only read. Opening the browser is the workspace's.
 #pragma once
 
+#include "model/progress.h"
 #include "xml/document.h"
 
 #include <QByteArray>
@@ -46,15 +47,18 @@ std::optional<QByteArray> htmlExportBytes(const QString &collectionPath, const Q
 struct ExportResult
 {
     bool ok = false;
-    QString filePath; // the written file
-    QString url;      // "file://" address of the written file
-    QString error;    // names the file or folder; empty when ok
+    QString filePath;       // the written file
+    QString url;            // "file://" address of the written file
+    QString error;          // names the file or folder; empty when ok
+    bool cancelled = false; // stopped through the progress hooks: nothing was written (error says so)
 };
 
 // Writes the export of the collection file into folder (emptied first) under the time-stamped name. Does not
-// open the browser.
+// open the browser. Progress has two units: the export made, then the file written. A cancel is honoured up
+// to the emptying of the folder; from there the write runs to its end, so a cancelled export leaves the
+// folder as it was.
 ExportResult writeExport(ExportKind kind, const QString &collectionPath, const QString &stylesheetPath,
-                         const QString &folder, const QDateTime &localTime);
+                         const QString &folder, const QDateTime &localTime, const model::ProgressHooks &progress = {});
 
 // The "file://" URL of a local file (percent-encoded where needed, so paths with spaces stay valid).
 QString fileUrl(const QString &path);

@@ -168,6 +168,17 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
         result.error = u"No collection file is open."_s;
         return result;
     }
+    const model::ProgressHooks &progress = options.progress;
+    qint64 recordCount = 0;
+    for (xml::Element record = records ? records.firstChild() : xml::Element(); record; record = record.nextSibling())
+        ++recordCount;
+    const qint64 total = recordCount + 1; // the last unit is the file's replacement
+    progress.progress(0, total);
+    if (progress.cancelled()) {
+        result.cancelled = true;
+        result.error = u"Cancelled: "_s + collectionPath + u" was not changed."_s;
+        return result;
+    }
     CollectionReadResult read = getSavedProvisionsFromFile(collectionPath);
     if (!read.fileMayBeReplaced()) {
         result.error = read.message.isEmpty()
@@ -188,18 +199,23 @@ NisoImportResult addAllNisoProvisionToFile(const QString &collectionPath, xml::E
         NisoContainerStream stream(builder, out);
         for (xml::Element record = records ? records.firstChild() : xml::Element(); record;
              record = record.nextSibling()) {
+            if (progress.cancelled())
+                return; // the writer drops the whole file
             stream.write(record, dates.text(clock.now()), ids.newId());
             ++added;
+            progress.progress(added, total);
         }
     };
     const WriteResult written =
-        writeDiscardedCollectionFile(read.collection, collectionPath, options.termData, &read, appendRecords);
+        writeDiscardedCollectionFile(read.collection, collectionPath, options.termData, &read, appendRecords, progress);
     if (!written.ok) {
         result.error = written.error;
+        result.cancelled = written.cancelled;
         return result;
     }
     result.ok = true;
     result.added = added;
+    progress.progress(total, total);
     return result;
 }
 

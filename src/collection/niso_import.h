@@ -7,6 +7,7 @@
 #include "collection/collection_file.h"
 #include "model/clock.h"
 #include "model/id_source.h"
+#include "model/progress.h"
 #include "xml/element.h"
 
 #include <QString>
@@ -27,13 +28,16 @@ struct NisoImportOptions
     model::IdSource *ids = nullptr;
     // Term data for the identifier rebuild of the write; null: every log ID resolves to itself.
     const model::TermDataSource *termData = nullptr;
+    // One unit per record and one for the file's replacement. A cancelled import leaves the file as it was.
+    model::ProgressHooks progress;
 };
 
 struct NisoImportResult
 {
     bool ok = false;
     int added = 0;
-    QString error; // names the file; empty when ok
+    QString error;          // names the file; empty when ok
+    bool cancelled = false; // stopped through options.progress: the file was not changed (error says so)
 };
 
 // A provisionContainer for one sentence record: a new metadata element holding a copy of the record and the

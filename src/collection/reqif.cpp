@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <optional>
 
 namespace vorlex::collection {
 
@@ -349,7 +350,11 @@ OwnedElement cleanNisoTableForReqIf(Element table, QSet<QString> *usedIds)
     return reqif_detail::convertTable(table, usedIds);
 }
 
-xml::Document buildReqIfDocument(const std::vector<Element> &containers, const ReqIfHeader &header)
+namespace {
+
+// The document, or nothing when cancelled; one unit of progress per SPEC-OBJECT written.
+std::optional<xml::Document> buildReqIf(const std::vector<Element> &containers, const ReqIfHeader &header,
+                                        const model::ProgressHooks &progress, qint64 total)
 {
     xml::Document doc = xml::Document::withRoot(QStringLiteral("REQ-IF"));
     Element root = doc.root();
@@ -419,8 +424,12 @@ xml::Document buildReqIfDocument(const std::vector<Element> &containers, const R
         appendAttributeDefinition(relationDefs, a);
 
     Element specObjects = content.appendNew(QStringLiteral("SPEC-OBJECTS"));
-    for (std::size_t i = 0; i < containers.size(); ++i)
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+        if (progress.cancelled())
+            return std::nullopt;
         appendSpecObject(specObjects, containers[i], objectIds[i], header.dates.lastChange, &used);
+        progress.progress(qint64(i) + 1, total);
+    }
 
     // Requirements tools import objects only through a specification: one that lists every object in order.
     Element specifications = content.appendNew(QStringLiteral("SPECIFICATIONS"));
@@ -444,26 +453,61 @@ xml::Document buildReqIfDocument(const std::vector<Element> &containers, const R
     return doc;
 }
 
+} // namespace
+
+xml::Document buildReqIfDocument(const std::vector<Element> &containers, const ReqIfHeader &header)
+{
+    return *buildReqIf(containers, header, {}, 0);
+}
+
 QByteArray writeProvisionsToReqIF(const std::vector<Element> &containers, const ReqIfHeader &header)
 {
     return xml::toFileForm(buildReqIfDocument(containers, header));
 }
 
 bool writeProvisionsToReqIF(const QString &fileName, const std::vector<Element> &containers, const ReqIfHeader &header,
-                            QString *error)
+                            QString *error, const model::ProgressHooks &progress, bool *cancelled)
 {
-    const QByteArray bytes = writeProvisionsToReqIF(containers, header);
+    if (cancelled)
+        *cancelled = false;
+    const auto stop = [&] {
+        if (error)
+            *error = QStringLiteral("The ReqIF export was cancelled; %1 was not written.").arg(fileName);
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    };
+    const qint64 total = qint64(containers.size()) + 1; // the last unit is the file's replacement
+    progress.progress(0, total);
+    if (progress.cancelled())
+        return stop();
+    const std::optional<xml::Document> doc = buildReqIf(containers, header, progress, total);
+    if (!doc)
+        return stop();
+    const QByteArray bytes = xml::toFileForm(*doc);
+    if (progress.cancelled())
+        return stop();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
         return false;
     }
-    if (!xml::writeAll(file, bytes) || !file.commit()) {
+    if (!xml::writeAll(file, bytes)) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
         return false;
     }
+    if (progress.cancelled()) {
+        file.cancelWriting();
+        return stop();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    progress.progress(total, total);
     return true;
 }
 

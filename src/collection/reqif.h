@@ -1,11 +1,12 @@
 // ReqIF 1.0 export of a provision collection: one SPEC-OBJECT of the type "Provision" per visible provision,
 // with 21 values, and one SPECIFICATION that lists them in file order. Datatypes, types and attribute
-// definitions carry fixed identifiers and dates; the two run dates are taken once per program run (by the workspace). The
-// document is built as an element tree and written in the collection file's serialised form; the file is
-// replaced atomically and failures come back as a message naming the file. The collection is read only.
+// definitions carry fixed identifiers and dates; the two run dates are taken once per program run (by the workspace).
+// The document is built as an element tree and written in the collection file's serialised form; the file is replaced
+// atomically and failures come back as a message naming the file. The collection is read only.
 #pragma once
 
 #include "model/clock.h"
+#include "model/progress.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -69,8 +70,11 @@ xml::Document buildReqIfDocument(const std::vector<xml::Element> &containers, co
 // The document in the collection file's serialised form.
 QByteArray writeProvisionsToReqIF(const std::vector<xml::Element> &containers, const ReqIfHeader &header);
 
-// Writes the document to fileName atomically; false with a message naming the file on failure.
+// Writes the document to fileName atomically; false with a message naming the file on failure. Progress
+// counts one unit per container and one for the file's replacement; when cancelled, false with *cancelled set
+// and nothing written (an existing file keeps its bytes).
 bool writeProvisionsToReqIF(const QString &fileName, const std::vector<xml::Element> &containers,
-                            const ReqIfHeader &header, QString *error);
+                            const ReqIfHeader &header, QString *error, const model::ProgressHooks &progress = {},
+                            bool *cancelled = nullptr);
 
 } // namespace vorlex::collection

@@ -1,6 +1,7 @@
 // Plain-text and HTML export: folder and file names, the emptied folder, the plain text lines and the page
 // produced by libxslt from the program's style sheet.
 #include "collection/export_text_html.h"
+#include "support/progress_log.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
@@ -86,6 +89,73 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(folder), qPrintable(r.error));
         QCOMPARE(test::readAll(folder), QByteArray("user data"));
+    }
+
+    // A cancelled export leaves the folder as it was: the previous export keeps its bytes, a missing folder stays
+    // missing.
+    void cancelledExportWritesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("cancelAt"); // -1: set before the export starts
+        for (const auto &[name, kind] : {std::pair("plain text", ExportKind::PlainText), {"html", ExportKind::Html}}) {
+            QTest::addRow("%s, before start", name) << int(kind) << true << -1;
+            QTest::addRow("%s, once made", name) << int(kind) << true << 1;
+            QTest::addRow("%s, once made, no folder", name) << int(kind) << false << 1;
+        }
+    }
+    void cancelledExportWritesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, existing);
+        QFETCH(int, cancelAt);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"vorlex_html_tmp"_s);
+        const QString previous = folder + u'/' + collection::exportFileName(ExportKind(kind), exportTime);
+        if (existing)
+            QVERIFY(QDir().mkpath(folder) && test::writeAll(previous, "previous export"));
+        test::ProgressLog log;
+        if (cancelAt < 0)
+            log.cancel = true;
+        else
+            log.cancelAt = cancelAt;
+        const collection::ExportResult r =
+            collection::writeExport(ExportKind(kind), exportFixture(), styleSheet(), folder, exportTime, log.hooks());
+        QVERIFY(!r.ok);
+        QVERIFY(r.cancelled);
+        QVERIFY2(r.error.contains(folder) && r.error.contains(u"cancelled"_s), qPrintable(r.error));
+        QVERIFY(r.filePath.isEmpty());
+        QVERIFY(log.rises());
+        QVERIFY(!log.completed());
+        QCOMPARE(QFileInfo::exists(folder), existing);
+        if (existing) {
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{QFileInfo(previous).fileName()});
+            QCOMPARE(test::readAll(previous), QByteArray("previous export"));
+        }
+    }
+
+    void progressReachesTotal_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("plain text") << int(ExportKind::PlainText);
+        QTest::newRow("html") << int(ExportKind::Html);
+    }
+    void progressReachesTotal()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        test::ProgressLog log;
+        const collection::ExportResult withHooks = collection::writeExport(
+            ExportKind(kind), exportFixture(), styleSheet(), dir.filePath(u"a"_s), exportTime, log.hooks());
+        QVERIFY2(withHooks.ok, qPrintable(withHooks.error));
+        QVERIFY(!withHooks.cancelled);
+        QVERIFY(log.rises());
+        QCOMPARE(log.calls.last(), (QPair<qint64, qint64>(2, 2)));
+        const collection::ExportResult without =
+            collection::writeExport(ExportKind(kind), exportFixture(), styleSheet(), dir.filePath(u"b"_s), exportTime);
+        QVERIFY2(without.ok, qPrintable(without.error));
+        QCOMPARE(test::readAll(withHooks.filePath), test::readAll(without.filePath));
     }
 
     void unreadableCollectionWritesNothing_data()

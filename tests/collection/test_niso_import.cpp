@@ -4,6 +4,7 @@
 #include "model/plain_text.h"
 #include "model/term_data.h"
 #include "sources/nisosts_parser.h"
+#include "support/progress_log.h"
 #include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/serializer.h"
@@ -74,6 +75,9 @@ private slots:
     void legacyAndEmptyFilesAreExtended();
     void fileChangedAfterTheReadIsCheckedAgain();
     void failureHalfWayKeepsTheOldFile();
+    void cancelledImportChangesNothing_data();
+    void cancelledImportChangesNothing();
+    void progressReachesTotal();
 };
 
 void TestNisoImport::containersFromRecords()
@@ -402,6 +406,74 @@ void TestNisoImport::failureHalfWayKeepsTheOldFile()
     // Without the limit the same import goes through.
     QVERIFY(collection::addAllNisoProvisionToFile(path, records->root()).ok);
     QVERIFY(QFileInfo(path).size() > 2 * 1024 * 1024);
+}
+
+// A cancelled import leaves the collection file as it was, whenever the cancel comes before the file is replaced.
+void TestNisoImport::cancelledImportChangesNothing_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("cancelAt"); // -1: set before the import starts
+    QTest::newRow("before start") << true << -1;
+    QTest::newRow("at the first report") << true << 0;
+    QTest::newRow("part-way") << true << 2;
+    QTest::newRow("after the last record") << true << 5;
+    QTest::newRow("missing file, before start") << false << -1;
+    QTest::newRow("missing file, part-way") << false << 2;
+}
+
+void TestNisoImport::cancelledImportChangesNothing()
+{
+    QFETCH(bool, existing);
+    QFETCH(int, cancelAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const xml::Document records = parsedFixture(u"chapters.xml"_s);
+    QCOMPARE(records.root().childCount(), 5);
+    FixedSeams seams(test::FixedClock::local(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    if (existing) {
+        QVERIFY(test::writeAll(path, "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />"));
+        QVERIFY(collection::addAllNisoProvisionToFile(path, records.root(), seams.options()).ok);
+    }
+    const QByteArray before = existing ? test::readAll(path) : QByteArray();
+
+    test::ProgressLog log;
+    if (cancelAt < 0)
+        log.cancel = true;
+    else
+        log.cancelAt = cancelAt;
+    collection::NisoImportOptions options = seams.options();
+    options.progress = log.hooks();
+    const auto result = collection::addAllNisoProvisionToFile(path, records.root(), options);
+    QVERIFY(!result.ok);
+    QVERIFY(result.cancelled);
+    QVERIFY2(result.error.contains(path) && result.error.contains(u"ancel"_s), qPrintable(result.error));
+    QVERIFY(log.rises());
+    QVERIFY(!log.completed());
+    QCOMPARE(QFileInfo::exists(path), existing);
+    if (existing)
+        QCOMPARE(test::readAll(path), before);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+}
+
+void TestNisoImport::progressReachesTotal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"work.xml"_s);
+    const xml::Document records = parsedFixture(u"chapters.xml"_s);
+    test::ProgressLog log;
+    FixedSeams seams(test::FixedClock::local(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    collection::NisoImportOptions options = seams.options();
+    options.progress = log.hooks();
+    const auto result = collection::addAllNisoProvisionToFile(path, records.root(), options);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(!result.cancelled);
+    QCOMPARE(result.added, 5);
+    QVERIFY(log.rises());
+    QCOMPARE(log.calls.last(), (QPair<qint64, qint64>(6, 6)));
+    // One report per record between the first and the last.
+    QCOMPARE(log.calls.size(), 1 + 5 + 1);
+    QCOMPARE(containersOf(collection::getSavedProvisionsFromFile(path).collection).size(), size_t(5));
 }
 
 QTEST_GUILESS_MAIN(TestNisoImport)

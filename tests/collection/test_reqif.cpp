@@ -2,6 +2,7 @@
 // the OMG schema set beside the checkout), reference integrity and a golden file.
 #include "collection/collection_file.h"
 #include "collection/reqif.h"
+#include "support/progress_log.h"
 #include "support/test_seams.h"
 #include "support/test_support.h"
 #include "xml/document.h"
@@ -456,6 +457,70 @@ private slots:
         QString error;
         QVERIFY(!collection::writeProvisionsToReqIF(target, {}, headerFor(u"/x/p.xml"_s, fixedDates()), &error));
         QVERIFY2(error.contains(target), qPrintable(error));
+    }
+
+    // A cancelled export writes nothing: no new file, an old one keeps its bytes, and no temporary file stays.
+    void cancelledExportWritesNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("cancelAt"); // -1: set before the export starts
+        QTest::newRow("before start") << false << -1;
+        QTest::newRow("part-way") << false << 1;
+        QTest::newRow("after the last object") << false << 4;
+        QTest::newRow("old file, part-way") << true << 1;
+        QTest::newRow("old file, after the last object") << true << 4;
+    }
+
+    void cancelledExportWritesNothing()
+    {
+        QFETCH(bool, existing);
+        QFETCH(int, cancelAt);
+        const collection::CollectionReadResult read = collection::loadProvisionsFile(exportFixture(), nullptr);
+        const std::vector<Element> containers = visibleContainers(read.collection);
+        QCOMPARE(int(containers.size()), 4);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"out.reqif"_s);
+        const QByteArray old = "<old export/>";
+        if (existing)
+            QVERIFY(test::writeAll(target, old));
+        test::ProgressLog log;
+        if (cancelAt < 0)
+            log.cancel = true;
+        else
+            log.cancelAt = cancelAt;
+        QString error;
+        bool cancelled = false;
+        QVERIFY(!collection::writeProvisionsToReqIF(target, containers, headerFor(exportFixture(), fixedDates()),
+                                                    &error, log.hooks(), &cancelled));
+        QVERIFY(cancelled);
+        QVERIFY2(error.contains(target) && error.contains(u"cancelled"_s), qPrintable(error));
+        QVERIFY(log.rises());
+        QVERIFY(!log.completed());
+        QCOMPARE(QFileInfo::exists(target), existing);
+        if (existing)
+            QCOMPARE(test::readAll(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+    }
+
+    // A completed export with hooks writes the same bytes and ends with done == total.
+    void progressReachesTotal()
+    {
+        const collection::CollectionReadResult read = collection::loadProvisionsFile(exportFixture(), nullptr);
+        const std::vector<Element> containers = visibleContainers(read.collection);
+        const ReqIfHeader header = headerFor(exportFixture(), fixedDates());
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"out.reqif"_s);
+        QVERIFY(test::writeAll(target, "<old export/>"));
+        test::ProgressLog log;
+        QString error;
+        bool cancelled = true;
+        QVERIFY2(collection::writeProvisionsToReqIF(target, containers, header, &error, log.hooks(), &cancelled),
+                 qPrintable(error));
+        QVERIFY(!cancelled);
+        QVERIFY(log.rises());
+        QCOMPARE(log.calls.last(), (QPair<qint64, qint64>(5, 5)));
+        QCOMPARE(log.calls.size(), 1 + 4 + 1);
+        QCOMPARE(test::readAll(target), collection::writeProvisionsToReqIF(containers, header));
     }
 };
 

@@ -253,7 +253,7 @@ private slots:
         QVERIFY(f.session->loadFileToGUI(f.collectionPath()));
         f.editor.answerYes = true; // a question would also write
         for (int step = 1; step <= 3; ++step) {
-            f.session->changeProvisionNumber(u"increment"_s);
+            f.session->changeProvisionNumber(collection::NavigationStep::Increment);
             QCOMPARE(f.editor.questions, 0);
         }
         QCOMPARE(f.editor.number, u"1"_s);

@@ -208,6 +208,27 @@ private slots:
         QCOMPARE(termIdAfterClosing(s.form.result().id, true), std::optional<QString>(u"log-1"_s));
     }
 
+    void loadingShowsTheStoredFormsNotTheDerivedOnes()
+    {
+        // Stored: extracted term "valve" (derivation would give "safety valve"), the homonym of "valve" that is a
+        // verb. Loading runs the handlers in order and ends on the stored values.
+        Setup s;
+        s.f.rows(u"INSERT INTO Terms VALUES ('t-v1', 'valve', 'noun'), ('t-v2', 'valve', 'verb')"_s);
+        s.f.rows(u"INSERT INTO Log VALUES ('log-2', 2460000.5, 't-v2', 'Terms', 'valve', 'the safety valve', 'add', "
+                 u"'/x', 'g7', '/home/a/other.xml')"_s);
+        s.form.openForTerm(opening(u"the safety valve"_s, u"log-2"_s));
+        const TerminologyFields &f = s.form.fields();
+        QCOMPARE(f.extractedTerm.text, u"valve"_s);
+        QCOMPARE(nameOf(f.extractedTermBackground), u"white"_s);
+        QCOMPARE(f.neutralTerm.text, u"valve"_s);
+        QCOMPARE(f.searchEntries, (QStringList{u"valve"_s, u"valve"_s}));
+        QCOMPARE(f.selectedEntry, std::optional<int>(1));
+        QCOMPARE(f.foundWordClass.text, u"verb"_s);
+        QCOMPARE(f.newWordClass.text, u"verb"_s);
+        QCOMPARE(f.statusMessage, u"Keep the existing term \"valve\"."_s);
+        QVERIFY(f.okEnabled);
+    }
+
     void unchangedLinkedTermKeepsFoundDataAfterFurtherEdits()
     {
         Setup s;

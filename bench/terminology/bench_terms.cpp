@@ -239,15 +239,16 @@ void BM_TerminologyWindow_OpenUnlinked(benchmark::State &state)
 
 void BM_TerminologyWindow_TypeNeutralTerm(benchmark::State &state)
 {
-    // One keystroke in the neutral term field: its handler, the term search and the decision.
+    // One keystroke in the neutral term field of a window just opened: its handler, the term searches of the
+    // new text (none cached yet) and the decision.
     Fixture &f = fixture();
-    terminology::TerminologyForm form(f.db.get(), f.words.get());
-    form.openForTerm(opening(f, QStringLiteral("the safety valve"), QString()));
-    bool flip = false;
     for (auto _ : state) {
-        form.editNeutralTerm(flip ? QStringLiteral("safety valve") : QStringLiteral("safety valv"));
-        flip = !flip;
-        benchmark::DoNotOptimize(form.fields().okEnabled);
+        state.PauseTiming();
+        auto form = std::make_unique<terminology::TerminologyForm>(f.db.get(), f.words.get());
+        form->openForTerm(opening(f, QStringLiteral("the safety valve"), QString()));
+        state.ResumeTiming();
+        form->editNeutralTerm(QStringLiteral("safety valv"));
+        benchmark::DoNotOptimize(form->fields().okEnabled);
     }
 }
 

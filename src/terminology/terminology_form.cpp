@@ -696,11 +696,16 @@ QList<TermRow> TerminologyForm::searchTerms(const QString &text)
 {
     if (!m_terms)
         return {};
+    // The handlers search the same text several times per change; nothing writes while the window is open.
+    const auto cached = m_searchCache.constFind(text);
+    if (cached != m_searchCache.cend())
+        return *cached;
     const auto rows = m_terms->getTermsMatchList(text);
     if (!rows) {
         statusMessage(msgErrorDbWrite());
         return {};
     }
+    m_searchCache.insert(text, *rows);
     return *rows;
 }
 
@@ -785,6 +790,8 @@ OkOutcome TerminologyForm::pressOk()
         context.loadedTermId = cell(m_loadedTermData->item, 0);
     context.tripleList = tripleRecordsFrom(m_place.tripleList);
     const OkOutcome outcome = executeOkPlan(okPlan(), m_terms, context, m_dbID);
+    // A failed OK may have stored part of its rows (a term whose log row failed): search afresh.
+    m_searchCache.clear();
     if (!outcome.statusMessage.isEmpty())
         statusMessage(outcome.statusMessage);
     if (outcome.closes) {

@@ -13,6 +13,7 @@
 #include "terminology/word_classes.h"
 #include "terminology/write_plan.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -198,6 +199,7 @@ private:
     TerminologyPlace m_place;
     model::TripleList m_relevantTriples;
     QList<TermRow> m_foundTerms;
+    QHash<QString, QList<TermRow>> m_searchCache; // term search results by search text, while the window is open
     std::optional<TermStatus> m_termStatus;
     std::optional<QString> m_dbID;
     std::optional<QString> m_dbItemIDFromXML;

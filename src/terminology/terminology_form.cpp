@@ -96,12 +96,19 @@ void TerminologyForm::openForTerm(const TermOpening &opening)
                                                       m_place.provisionGuid);
 
     const bool termIdBlank = opening.termId.trimmed().isEmpty();
+    // Whether the log holds the element's log ID; absent when the database cannot tell (none open, a failed
+    // query). A link the database cannot check is kept as it is: closing must not erase it.
+    std::optional<bool> held;
     if (!termIdBlank && m_terms) {
         const auto logs = m_terms->getLogDataset(opening.termId);
-        m_linkedAtOpening = logs && !logs->isEmpty();
+        if (logs)
+            held = !logs->isEmpty();
     }
+    m_linkedAtOpening = !termIdBlank && held.value_or(true);
     if (m_linkedAtOpening) {
         m_dbID = opening.termId;
+        if (!held)
+            return;
         for (const QString &table : {termsTable, refTable, valuesTable}) {
             std::optional<Dataset> ds = m_terms->getCompleteDataset(opening.termId, table);
             if (!ds)
@@ -119,11 +126,11 @@ void TerminologyForm::openForTerm(const TermOpening &opening)
         if (std::optional<Dataset> ds = m_terms->getCompleteDataset(best->logId, termsTable)) {
             ds->log.uuid.clear();
             ds->log.date = QVariant();
-            if (opening.entryText == ds->log.completeElement) {
-            } else if (opening.entryText == ds->log.usedTerm) {
-                ds->log.completeElement = opening.entryText;
-            } else {
-                ds->log.usedTerm = opening.entryText;
+            // The earlier use stands for this text: the entry text becomes its element text, and its extracted
+            // term too unless the entry text is that term.
+            if (opening.entryText != ds->log.completeElement) {
+                if (opening.entryText != ds->log.usedTerm)
+                    ds->log.usedTerm = opening.entryText;
                 ds->log.completeElement = opening.entryText;
             }
             loadDataIntoGUI(*ds, false);
@@ -761,20 +768,22 @@ OkPlan TerminologyForm::okPlan() const
             plan.kind = OkPlan::Kind::ValueRange;
             plan.unit = m_f.unit.text;
         }
-    } else if (type == elementTypeTriple()) {
+    } else if (type == elementTypeTriple() || type == elementTypeTerm()) {
+        // A status kept from an earlier decision may outlive its selection: a relation needs its target and an
+        // adopted term its ID, or the rows would point to nothing.
+        const std::optional<QString> target = selectedItemId();
+        const bool relation = type == elementTypeTriple() || status == TermStatus::NewRelation ||
+                              status == TermStatus::NewTermAndRelation;
+        if ((relation || status == TermStatus::UseTerm) && !target)
+            return plan;
         plan.kind = OkPlan::Kind::TermWrite;
         plan.status = status;
-        plan.termdata.relation = m_f.relation.text;
-        plan.termdata.targetId = selectedItemId().value_or(QString());
-    } else if (type == elementTypeTerm()) {
-        plan.kind = OkPlan::Kind::TermWrite;
-        plan.status = status;
-        if (status == TermStatus::NewRelation || status == TermStatus::NewTermAndRelation) {
+        if (relation) {
             plan.termdata.relation = m_f.relation.text;
-            plan.termdata.targetId = selectedItemId().value_or(QString());
+            plan.termdata.targetId = target;
         }
         if (status == TermStatus::UseTerm)
-            plan.foundTermId = selectedItemId().value_or(QString());
+            plan.foundTermId = *target;
     }
     return plan;
 }
@@ -789,7 +798,13 @@ OkOutcome TerminologyForm::pressOk()
     if (hasLoadedTerm())
         context.loadedTermId = cell(m_loadedTermData->item, 0);
     context.tripleList = tripleRecordsFrom(m_place.tripleList);
-    const OkOutcome outcome = executeOkPlan(okPlan(), m_terms, context, m_dbID);
+    const OkPlan plan = okPlan();
+    if (plan.kind == OkPlan::Kind::Nothing) {
+        // Only a relation or an adoption whose selection is gone gets here with OK enabled.
+        statusMessage(msgSelectSearchEntry());
+        return {};
+    }
+    const OkOutcome outcome = executeOkPlan(plan, m_terms, context, m_dbID);
     // A failed OK may have stored part of its rows (a term whose log row failed): search afresh.
     m_searchCache.clear();
     if (!outcome.statusMessage.isEmpty())

@@ -59,6 +59,12 @@ struct TerminologyFields
     QString statusMessage; // already cut to the status bar's width
 };
 
+// Shown when OK would relate to or adopt a search entry but none is selected any more.
+inline QString msgSelectSearchEntry()
+{
+    return QStringLiteral("Select an entry in the term search.");
+}
+
 // The values the drop-downs offer.
 QStringList offeredElementTypes();
 QStringList offeredWordClasses();

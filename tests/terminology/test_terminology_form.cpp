@@ -333,6 +333,51 @@ private slots:
         QCOMPARE(rel.first(), (QVariantList{u"relief valve"_s, u"refers to"_s, u"tB"_s}));
     }
 
+    void aRelationWhoseTargetIsNoLongerSelectedWritesNothing()
+    {
+        // Typing in the search field drops the selection; the decision keeps the earlier status ("unchanged"),
+        // but OK must not write a relation to nothing.
+        Setup s;
+        arrangeValve(s.f);
+        s.form.openForTerm(opening(u"relief valve"_s));
+        s.form.editNewWordClass(u"noun"_s);
+        s.form.chooseSearchEntry(0);
+        s.form.editRelation(u"subClass of"_s);
+        QCOMPARE(statusName(s.form.termStatus()), u"NEWTERMANDRELATION"_s);
+        s.form.editSearchText(u"va"_s);
+        QVERIFY(!s.form.fields().selectedEntry);
+        QCOMPARE(statusName(s.form.termStatus()), u"NEWTERMANDRELATION"_s);
+        QVERIFY(s.form.fields().okEnabled);
+        QCOMPARE(s.form.okPlan().kind, OkPlan::Kind::Nothing);
+
+        recordInserts(s.f);
+        QVERIFY(!s.form.pressOk().closes);
+        QVERIFY(!s.form.isClosed());
+        QCOMPARE(s.form.fields().statusMessage, msgSelectSearchEntry());
+        QCOMPARE(inserts(s.f), QStringList());
+        // Leaving the field selects the first entry again; now OK writes the four rows.
+        s.form.leaveSearchField();
+        QCOMPARE(s.form.fields().search.text, u"valve"_s);
+        QVERIFY(s.form.pressOk().closes);
+        QCOMPARE(inserts(s.f), (QStringList{u"Terms"_s, u"Log"_s, u"Relations"_s, u"Log"_s}));
+    }
+
+    void aLinkTheDatabaseCannotCheckIsKept()
+    {
+        TerminologyForm form(nullptr, nullptr);
+        form.openForTerm(opening(u"the valve"_s, u"log-1"_s));
+        QVERIFY(form.linkedAtOpening());
+        form.cancel();
+        QCOMPARE(termIdAfterClosing(form.result().id, form.linkedAtOpening()), std::optional<QString>(u"log-1"_s));
+
+        // A log ID the database does not hold is no link: closing empties it.
+        Setup s;
+        s.form.openForTerm(opening(u"the valve"_s, u"log-gone"_s));
+        QVERIFY(!s.form.linkedAtOpening());
+        s.form.cancel();
+        QCOMPARE(termIdAfterClosing(s.form.result().id, s.form.linkedAtOpening()), std::optional<QString>(QString()));
+    }
+
     void escapeWritesNothing()
     {
         Setup s;

@@ -1,11 +1,16 @@
 // Term database benchmarks on a generated database of 50,000 terms and 200,000 log rows: the term search, the
 // best-match search and the term data list. Targets: search and best match <= 5 ms, term data list <= 150 ms
-// (medians). The raw scan of the join without text conversion is the floor of the term data list.
+// (medians). The raw scan of the join without text conversion is the floor of the term data list. The
+// terminology window's opening and a typed neutral term show what those searches cost as the window calls them
+// (several term searches per change, one best match per opening).
 #include "term_db_generator.h"
 
 #include "terminology/term_database.h"
+#include "terminology/terminology_form.h"
+#include "terminology/word_classes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +30,7 @@ struct Fixture
     // A second connection to the same file: the floors read the tables directly, and changes made through it
     // are changes the term database sees as another program's.
     std::unique_ptr<terminology::SqliteConnection> raw;
+    std::unique_ptr<terminology::WordClassDatabase> words;
 };
 
 Fixture &fixture()
@@ -41,7 +47,12 @@ Fixture &fixture()
         fx->db = terminology::TermDatabase::open(fx->generated.path, &error);
         if (fx->db)
             fx->raw = terminology::SqliteConnection::open(fx->generated.path, &error);
-        if (!fx->db || !fx->raw) {
+        const QString wordsPath = fx->dir.filePath(QStringLiteral("word_classes.db"));
+        QFile script(QStringLiteral(VORLEX_SOURCE_DIR "/termDB/word_classes.sql"));
+        if (script.open(QIODevice::ReadOnly) &&
+            terminology::SqliteConnection::createFromScript(wordsPath, QString::fromUtf8(script.readAll()), &error))
+            fx->words = terminology::WordClassDatabase::open(wordsPath, &error);
+        if (!fx->db || !fx->raw || !fx->words) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
         }
@@ -182,6 +193,65 @@ void BM_CompleteElementsOfOneProvision(benchmark::State &state)
     }
 }
 
+// A stored use of a term: its log ID and its element text.
+std::pair<QString, QString> linkedTermUse(Fixture &f)
+{
+    const auto rows = f.raw->query(
+        QStringLiteral("SELECT UUID, COMPLETE_ELEMENT FROM Log WHERE USED_TABLE = 'Terms' LIMIT 1 OFFSET 5000"));
+    if (!rows || rows->isEmpty())
+        return {};
+    return {rows->first().value(0).toString(), rows->first().value(1).toString()};
+}
+
+terminology::TermOpening opening(const Fixture &f, const QString &text, const QString &termId)
+{
+    terminology::TerminologyPlace place{
+        QStringLiteral("/provisionCollection/provisionContainer[8]/provision/systems/system/subject/subject"),
+        QStringLiteral("./systems/system/subject/subject"),
+        f.generated.sampleGuid,
+        QStringLiteral("/data/") + f.generated.sampleFileName,
+        {}};
+    return {place, text, text, termId};
+}
+
+void BM_TerminologyWindow_OpenLinked(benchmark::State &state)
+{
+    // A double-click on a linked field: the stored term loaded with every handler it runs.
+    Fixture &f = fixture();
+    const auto [logId, text] = linkedTermUse(f);
+    for (auto _ : state) {
+        terminology::TerminologyForm form(f.db.get(), f.words.get());
+        form.openForTerm(opening(f, text, logId));
+        benchmark::DoNotOptimize(form.fields().okEnabled);
+    }
+}
+
+void BM_TerminologyWindow_OpenUnlinked(benchmark::State &state)
+{
+    // A double-click on an unlinked field whose text was used before: best match, then the preset.
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        terminology::TerminologyForm form(f.db.get(), f.words.get());
+        form.openForTerm(opening(f, f.generated.sampleElementText, QString()));
+        benchmark::DoNotOptimize(form.fields().okEnabled);
+    }
+}
+
+void BM_TerminologyWindow_TypeNeutralTerm(benchmark::State &state)
+{
+    // One keystroke in the neutral term field of a window just opened: its handler, the term searches of the
+    // new text (none cached yet) and the decision.
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<terminology::TerminologyForm>(f.db.get(), f.words.get());
+        form->openForTerm(opening(f, QStringLiteral("the safety valve"), QString()));
+        state.ResumeTiming();
+        form->editNeutralTerm(QStringLiteral("safety valv"));
+        benchmark::DoNotOptimize(form->fields().okEnabled);
+    }
+}
+
 constexpr int repetitions = 9;
 BENCHMARK(BM_TermSearch_OneWord)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TermSearch_TwoWords)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
@@ -202,6 +272,18 @@ BENCHMARK(BM_TermDataList_RawJoinFloor)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CompleteElementsOfOneProvision)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TerminologyWindow_OpenLinked)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TerminologyWindow_OpenUnlinked)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TerminologyWindow_TypeNeutralTerm)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true);

@@ -157,8 +157,12 @@ DbWriteResult write_to_DB(TermDatabase *db, WindowMode mode, TermStatus status, 
         result.elementId = result.term->ids.logId;
         result.ok = true;
         return result;
+    case TermStatus::Reference:
+    case TermStatus::ValueRange:
+        break;
     }
-    return failure(msgErrorDbWrite(), QStringLiteral("Unknown term status."));
+    return failure(msgErrorDbWrite(),
+                   QStringLiteral("Not a term write: references and values have writers of their own."));
 }
 
 WriteResult writeReference(TermDatabase *db, const QString &elementText, const QString &refType,

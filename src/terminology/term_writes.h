@@ -14,7 +14,8 @@
 
 namespace vorlex::terminology {
 
-// The decided action of the OK button.
+// The decided action of the OK button. A reference and a value/range have statuses of their own, so that OK
+// writes what the status line announced even after a term decision.
 enum class TermStatus
 {
     KeepData,
@@ -22,6 +23,8 @@ enum class TermStatus
     NewRelation,
     NewTermAndRelation,
     UseTerm,
+    Reference,
+    ValueRange,
 };
 
 enum class WindowMode

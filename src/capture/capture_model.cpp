@@ -167,6 +167,26 @@ void CaptureModel::setFieldText(int field, const QString &text, RunHandler run)
     variable(field)->set(text, run);
 }
 
+void CaptureModel::fillFieldQuietly(int field, const QString &text, std::optional<model::Color> foreground,
+                                    bool resetBackground)
+{
+    FieldVariable *v = variable(field);
+    {
+        const HandlersOff handlerOff({v});
+        v->set(text, RunHandler::No);
+    }
+    if (foreground)
+        setForeground(field, *foreground);
+    if (resetBackground) {
+        setBackground(field, model::colors::white);
+        return;
+    }
+    const xml::Element element =
+        target(field)->isEmpty() ? xml::Element() : xml::findByFieldPath(workingTree(), target(field)->xPath);
+    if (!element.isNull() && element.hasAttribute(termIdAttribute))
+        updateFieldLinkBackground(field);
+}
+
 FieldButtonRequest CaptureModel::buttonRequest(int rowIndex, FieldButton button) const
 {
     FieldButtonRequest request;

@@ -134,6 +134,10 @@ public:
     QString fieldText(int field) const { return variable(field)->value(); }
     // Writes a field as the program does: the change handler runs when run is Yes (and it is switched on).
     void setFieldText(int field, const QString &text, RunHandler run);
+    // A field filled by the program from a tree row (a selection, "clear triple"), its handler off: the text,
+    // the foreground when one is given, and the background white when resetBackground, else by the one term-link
+    // rule when the element at the field's (already set) target carries a termID.
+    void fillFieldQuietly(int field, const QString &text, std::optional<model::Color> foreground, bool resetBackground);
     // The field button as pressed now: reads the row's target at this moment.
     FieldButtonRequest buttonRequest(int rowIndex, FieldButton button) const;
 

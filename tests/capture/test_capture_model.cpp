@@ -677,6 +677,26 @@ private slots:
         QCOMPARE(int(m.treeGroups().size()), 1);
     }
 
+    // A tree row's selection fills the fields quietly and colours the link by the same rule as typing does.
+    void fieldsFilledFromARow()
+    {
+        CaptureModel m(WindowKind::Main, u"gui"_s);
+        setText(m.workingTree(), u"./systems/system[2]/subject/subject"_s, u"valve"_s, u"log1"_s);
+        setText(m.workingTree(), u"./systems/system[2]/subject/property[1]"_s, u"red"_s);
+        m.setTermLinkCache(terminology::TermLinkCache({{u"log1"_s, u"valve"_s}}));
+        *m.target(0) = {u"./systems/system[2]/subject/subject"_s, 4};
+        QSignalSpy refreshed(&m, &CaptureModel::resultViewsChanged);
+        m.fillFieldQuietly(0, u"valve"_s, model::colors::green, false);
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(m.fieldText(0), u"valve"_s);
+        QCOMPARE(shownColor(m.foreground(0)), u"green"_s);
+        QCOMPARE(shownColor(m.background(0)), u"salmon1"_s); // the unlinked property counts, as when typing
+        QVERIFY(m.variable(0)->handlerEnabled());
+        m.fillFieldQuietly(0, QString(), model::colors::black, true);
+        QCOMPARE(shownColor(m.background(0)), u"white"_s);
+        QCOMPARE(at(m.workingTree(), u"./systems/system[2]/subject/subject"_s).text(), u"valve"_s);
+    }
+
     // ---- Clearing -------------------------------------------------------------------------------------------
 
     // Clearing empties the fields with their handlers off, resets the colours, puts every moved target back

@@ -10,6 +10,7 @@
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "model/builders.h"
+#include "support/term_db_fixture.h"
 #include "support/test_seams.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
@@ -782,6 +783,35 @@ private slots:
         QCOMPARE(at(f.tree(), u"./systems/system/predicate"_s).text(), u"holds"_s);
         QVERIFY(f.session->currentProvisionHasBeenChanged());
         QCOMPARE(f.model.provisionGUID(), f.session->provisionGUID());
+    }
+
+    // With the term database of the workspace, a load fills the cache from it and every path colours alike: the
+    // loaded link, typing away from it, typing back.
+    void linksThroughTheTermDatabase()
+    {
+        test::TermDbFixture db;
+        QVERIFY(db.isValid());
+        db.rows(u"INSERT INTO Log (UUID, COMPLETE_ELEMENT) VALUES ('log-valve', 'valve'), ('log-has', 'has')"_s);
+        SessionFixture f;
+        terminology::TerminologyDatabases databases;
+        databases.terms = std::move(db.db);
+        f.workspace.setDatabases(std::move(databases));
+
+        f.type(0, u"valve"_s);
+        f.type(1, u"has"_s);
+        at(f.tree(), u"./systems/system/subject/subject"_s).setAttribute(u"termID"_s, u"log-valve"_s);
+        at(f.tree(), u"./systems/system/predicate"_s).setAttribute(u"termID"_s, u"log-has"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), collection::Session::SaveOutcome::Saved);
+        QVERIFY(f.editor.lastLoad);
+        QCOMPARE(int(f.model.termLinkCache().pairs().size()), 2);
+        QCOMPARE(shownColor(f.model.background(0)), u"DarkOliveGreen1"_s);
+        QCOMPARE(shownColor(f.model.background(1)), u"DarkOliveGreen1"_s);
+        f.type(0, u"valves"_s);
+        QCOMPARE(shownColor(f.model.background(0)), u"salmon1"_s);
+        f.type(0, u"valve"_s);
+        QCOMPARE(shownColor(f.model.background(0)), u"DarkOliveGreen1"_s);
+        f.type(0, QString());
+        QCOMPARE(shownColor(f.model.background(0)), u"white"_s);
     }
 };
 

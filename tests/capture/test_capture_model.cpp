@@ -785,6 +785,24 @@ private slots:
         QCOMPARE(f.model.provisionGUID(), f.session->provisionGUID());
     }
 
+    // A structure other than the session's own, loaded into the main window, becomes the content of the tree the
+    // session holds (the session's tree cannot be swapped for another); the structure given stays as it was.
+    void loadAnotherStructureIntoTheSessionsTree()
+    {
+        SessionFixture f;
+        xml::Document other = xml::Document::fromElement(model::createEmptyProvision());
+        other.root().setAttribute(u"GUID"_s, u"abc"_s);
+        setText(other.root(), u"./systems/system/subject/subject"_s, u"pump"_s);
+        const QByteArray before = xml::elementToFileForm(other.root());
+        const Element sessionRoot = f.tree();
+        QVERIFY(f.model.loadDataIntoNewWindow(f.model, other.root()));
+        QVERIFY(f.tree() == sessionRoot);
+        QCOMPARE(xml::elementToFileForm(f.tree()), before);
+        f.type(0, u"valve"_s);
+        QCOMPARE(at(f.tree(), u"./systems/system/subject/subject"_s).text(), u"valve"_s);
+        QCOMPARE(xml::elementToFileForm(other.root()), before);
+    }
+
     // With the term database of the workspace, a load fills the cache from it and every path colours alike: the
     // loaded link, typing away from it, typing back.
     void linksThroughTheTermDatabase()

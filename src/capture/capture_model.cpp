@@ -108,6 +108,15 @@ CaptureModel::CaptureModel(WindowKind kind, const QString &windowName, const QSt
 
 CaptureModel::~CaptureModel() = default;
 
+void CaptureModel::setTripleForm(WindowKind form)
+{
+    const auto isTripleKind = [](WindowKind k) { return k == WindowKind::NestedTriple || k == WindowKind::TripleList; };
+    if (!isTripleKind(m_kind) || !isTripleKind(form))
+        return;
+    m_kind = form;
+    m_standardTargets = windowSpec(form, m_tagName).standardTargets;
+}
+
 // ---- Working tree and sources -------------------------------------------------------------------------------
 
 void CaptureModel::setSources(CaptureSources sources)

@@ -99,6 +99,9 @@ public:
     ~CaptureModel() override;
 
     WindowKind kind() const { return m_kind; }
+    // The nested-triple window switched between its two forms (the tree group moved the fields' pairs): the
+    // kind and the standard targets (setStandardXPaths) follow. Other kinds and other switches change nothing.
+    void setTripleForm(WindowKind form);
     const QString &tagName() const { return m_tagName; }
     int subjectPositionInElement() const { return m_subjectPositionInElement; }
 

@@ -419,6 +419,21 @@ private slots:
             QCOMPARE(int(properties.buttonRequest(i, FieldButton::First).operation), int(ButtonOperation::None));
     }
 
+    // The nested-triple window's two forms have their own standard targets; the kind follows a switch.
+    void tripleFormSwitch()
+    {
+        CaptureModel m(WindowKind::NestedTriple, u"triple"_s, u"object"_s);
+        QCOMPARE(m.standardTargets(), nestedTripleStandardTargets());
+        m.setTripleForm(WindowKind::TripleList);
+        QCOMPARE(int(m.kind()), int(WindowKind::TripleList));
+        QCOMPARE(m.standardTargets(), tripleListStandardTargets());
+        m.setTripleForm(WindowKind::Property);
+        QCOMPARE(int(m.kind()), int(WindowKind::TripleList));
+        CaptureModel main(WindowKind::Main, u"gui"_s);
+        main.setTripleForm(WindowKind::TripleList);
+        QCOMPARE(int(main.kind()), int(WindowKind::Main));
+    }
+
     void subWindowPath()
     {
         SessionFixture f;

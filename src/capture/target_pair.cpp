@@ -21,6 +21,29 @@ QString lastStepName(const QString &xPath)
     return steps.isEmpty() ? QString() : stepName(steps.last());
 }
 
+QString fieldElementXPath(const TargetPair &target)
+{
+    const QStringList steps = xPathSteps(target.xPath);
+    if (target.workingLevel >= steps.size())
+        return target.xPath;
+    return steps.mid(0, qMax(target.workingLevel, 0)).join(u'/');
+}
+
+QString childWindowXPath(const QString &openerWindowXPath, const QString &workXPath)
+{
+    QStringView sub(workXPath);
+    if (sub.startsWith(u'.'))
+        sub = sub.mid(1);
+    while (sub.startsWith(u'/'))
+        sub = sub.mid(1);
+    QStringView opener(openerWindowXPath);
+    while (opener.endsWith(u'/'))
+        opener = opener.chopped(1);
+    if (sub.isEmpty())
+        return opener.toString();
+    return opener.toString() + u'/' + sub.toString();
+}
+
 QList<TargetPair> mainWindowStandardTargets()
 {
     return {

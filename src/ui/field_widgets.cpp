@@ -470,6 +470,8 @@ void Result_Group::showRendering(const std::vector<model::ColorSegment> &segment
     m_text->setReadOnly(false);
     m_text->clear();
     QTextCursor cursor(m_text->document());
+    // One edit block: the text is laid out once, not once per segment (a long sentence has a hundred).
+    cursor.beginEditBlock();
     for (const model::ColorSegment &s : segments) {
         QTextCharFormat format;
         if (s.style >= 0 && s.style < model::colorTagStyleCount)
@@ -478,6 +480,7 @@ void Result_Group::showRendering(const std::vector<model::ColorSegment> &segment
     }
     if (segments.empty() && !plainText.isEmpty())
         cursor.insertText(plainText, QTextCharFormat());
+    cursor.endEditBlock();
     m_text->setReadOnly(!m_text->document()->isEmpty());
 }
 

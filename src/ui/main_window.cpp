@@ -1,15 +1,12 @@
 #include "ui/main_window.h"
 
 #include "model/plain_text.h"
-#include "model/pruning.h"
 #include "model/vocabularies.h"
 #include "ui/metadata_panels.h"
 #include "ui/program_services.h"
 #include "ui/provision_view.h"
 #include "ui/source_panel.h"
 #include "ui/text_window.h"
-#include "xml/field_path.h"
-#include "xml/serializer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,42 +28,6 @@
 #include <cstdio>
 
 namespace vorlex::ui {
-
-namespace {
-
-// The two registered operator groups of the main window: (group, member tag, operator field).
-struct OperatorGroup
-{
-    const char16_t *group;
-    const char16_t *member;
-    int field;
-};
-constexpr OperatorGroup operatorGroups[] = {{u"./systems", u"system", 3},
-                                            {u"./actionPerformances", u"actionPerformance", 9}};
-
-// The text a field shows for its target in a provision tree: the element's own text; for an "internalLink"
-// target the last such element's text that is neither empty nor "," (the group's operator word). nullopt
-// when there is nothing to show, so the field keeps what it has.
-std::optional<QString> fieldTextForTarget(xml::Element tree, const QString &xPath)
-{
-    if (tree.isNull() || xPath.isEmpty())
-        return std::nullopt;
-    if (capture::lastStepName(xPath) == u"internalLink") {
-        const std::vector<xml::Element> links = xml::xpathElements(tree, xPath);
-        for (auto it = links.rbegin(); it != links.rend(); ++it) {
-            const QString text = it->text();
-            if (!text.isEmpty() && text != u",")
-                return text;
-        }
-        return std::nullopt;
-    }
-    const xml::Element element = xml::findByFieldPath(tree, xPath);
-    if (element.isNull() || element.text().isEmpty())
-        return std::nullopt;
-    return element.text();
-}
-
-} // namespace
 
 QString pathLabelText(const std::optional<QString> &fileName)
 {
@@ -114,6 +75,7 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     columns->addWidget(createRightColumn(), 0, Qt::AlignTop);
     m_topLevel.setCentralWidget(this);
 
+    bindCaptureModel();
     updateResultFields();
     startUp();
 }
@@ -174,13 +136,24 @@ void GUI::createMenus()
 
 void GUI::createFieldVariables()
 {
-    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
+    m_capture = std::make_unique<capture::CaptureModel>(capture::WindowKind::Main, QStringLiteral("GUI"));
+    m_capture->setSources(capture::sessionSources(*m_session, m_workspace));
     for (int i = 0; i < fieldCount; ++i) {
-        m_fieldVars[std::size_t(i)] =
-            std::make_unique<tk::TextVariable>(QStringLiteral("GUI_triple%1").arg(i, 3, 10, QChar(u'0')));
-        m_targets[std::size_t(i)] = std::make_shared<TargetPair>(standard.at(i));
-        connect(m_fieldVars[std::size_t(i)].get(), &tk::TextVariable::changed, this,
-                [this, i](const QString &value, tk::WriteOrigin origin) { fieldChanged(i, value, origin); });
+        capture::FieldVariable *modelVariable = m_capture->variable(i);
+        auto variable = std::make_unique<tk::TextVariable>(modelVariable->name());
+        // Typing and the program's writes (a transfer from the source panel) run the model's change handler;
+        // the model's writes (loading, clearing, a tree row) show in the widget without running anything again.
+        connect(variable.get(), &tk::TextVariable::changed, this,
+                [modelVariable](const QString &value, tk::WriteOrigin origin) {
+                    if (origin != tk::WriteOrigin::Silent)
+                        modelVariable->set(value, capture::RunHandler::Yes);
+                });
+        connect(modelVariable, &capture::FieldVariable::written, variable.get(),
+                [widgetVariable = variable.get()](const QString &value) {
+                    widgetVariable->set(value, tk::WriteOrigin::Silent);
+                });
+        m_fieldVars[std::size_t(i)] = std::move(variable);
+        m_targets[std::size_t(i)] = m_capture->target(i);
     }
 }
 
@@ -416,35 +389,15 @@ void GUI::clearEditor()
 {
     for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()})
         c->tree->clear();
-    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
-    for (int i = 0; i < fieldCount; ++i) {
-        m_fieldVars[std::size_t(i)]->set(QString(), tk::WriteOrigin::Silent);
-        *m_targets[std::size_t(i)] = standard.at(i);
-    }
-    for (const FieldRow &row : m_fieldTable) {
-        if (auto *entry = qobject_cast<EntryField *>(row.widget)) {
-            QPalette palette = entry->palette();
-            palette.setColor(QPalette::Text, tk::color("black"));
-            palette.setColor(QPalette::Base, tk::color("white"));
-            entry->setPalette(palette);
-        }
-    }
+    m_capture->clearData();
     m_classification->clearData();
     m_documentMetadata->clearData();
     m_sentenceMetadata->clearData();
-    updateResultFields();
 }
 
 void GUI::fillFromProvision(xml::Element provision)
 {
-    m_filling = true;
-    const QList<TargetPair> standard = capture::mainWindowStandardTargets();
-    for (int i = 0; i < fieldCount; ++i) {
-        if (const std::optional<QString> text = fieldTextForTarget(provision, standard.at(i).xPath))
-            m_fieldVars[std::size_t(i)]->set(*text, tk::WriteOrigin::Silent);
-    }
-    m_filling = false;
-    updateResultFields();
+    m_capture->loadDataIntoNewWindow(*m_capture, provision);
     updateUnstructuredElementCheckbutton();
 }
 
@@ -523,40 +476,52 @@ void GUI::reportError(const QString &message)
 
 // ---- Fields and result views ------------------------------------------------------------------------------
 
-void GUI::fieldChanged(int field, const QString &value, tk::WriteOrigin origin)
+void GUI::bindCaptureModel()
 {
-    if (origin == tk::WriteOrigin::Silent || m_filling)
-        return;
-    const xml::Element tree = m_session->xmlStructure();
-    const SharedTarget &target = m_targets[std::size_t(field)];
-    if (!target->xPath.isEmpty()) {
-        xml::Element element = xml::findByFieldPath(tree, target->xPath);
-        if (!element.isNull())
-            element.setText(value);
-    }
-    for (const OperatorGroup &g : operatorGroups) {
-        model::updateLogicalOperatorGroup(tree, QString::fromUtf16(g.group), QString::fromUtf16(g.member),
-                                          QStringLiteral("internalLink"), m_fieldVars[std::size_t(g.field)]->value());
-    }
-    updateResultFields();
+    m_capture->setClassificationPanel(&m_classification->panel());
+    connect(m_capture.get(), &capture::CaptureModel::resultViewsChanged, this, &GUI::showResultViews);
+    connect(m_capture.get(), &capture::CaptureModel::foregroundChanged, this,
+            [this](int field, model::Color) { showFieldColors(field); });
+    connect(m_capture.get(), &capture::CaptureModel::backgroundChanged, this,
+            [this](int field, model::Color) { showFieldColors(field); });
+    connect(m_capture.get(), &capture::CaptureModel::conditionsButtonChanged, this, &GUI::showConditionsButton);
+    for (int i = 0; i < fieldCount; ++i)
+        showFieldColors(i);
+    using Button = capture::ConditionsButton;
+    for (const Button b : {Button::Provision, Button::ActionPerformance})
+        showConditionsButton(b, m_capture->conditionsButtonColor(b));
 }
 
 void GUI::updateResultFields()
 {
-    const xml::Element tree = m_session->xmlStructure();
-    const model::ResultViews views = model::renderResultViews(tree);
-    QString fallback;
-    if (!views.hasText) {
-        const xml::Element metadata = m_session->metadataElement();
-        const xml::Element unstructured =
-            metadata.isNull() ? xml::Element() : metadata.firstChild(QStringLiteral("unstructuredElement"));
-        if (!unstructured.isNull() && !unstructured.isBlank())
-            fallback = unstructured.text();
-    } else if (views.segments.empty()) {
-        fallback = views.plainText;
-    }
-    m_plainText->showRendering(views.hasText ? views.segments : std::vector<model::ColorSegment>(), fallback);
-    m_xmlView->showXml(QString::fromUtf8(xml::toPrettyForm(views.pruned)));
+    m_capture->updateResultFields();
+}
+
+void GUI::showResultViews()
+{
+    const capture::CaptureResultViews &views = m_capture->resultViews();
+    m_plainText->showRendering(views.segments, views.plainText);
+    m_xmlView->showXml(views.xml);
+}
+
+void GUI::showFieldColors(int field)
+{
+    auto *entry = qobject_cast<EntryField *>(m_fieldTable.at(std::size_t(field)).widget);
+    if (!entry)
+        return;
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Text, tk::toQColor(m_capture->foreground(field)));
+    palette.setColor(QPalette::Base, tk::toQColor(m_capture->background(field)));
+    entry->setPalette(palette);
+}
+
+void GUI::showConditionsButton(capture::ConditionsButton button, model::Color color)
+{
+    QAbstractButton *b =
+        button == capture::ConditionsButton::Provision ? m_addConditions : m_performances->line()->conditionsButton();
+    QPalette palette = b->palette();
+    palette.setColor(QPalette::Button, tk::toQColor(color));
+    b->setPalette(palette);
 }
 
 xml::Element GUI::metadataForWriting()

@@ -6,6 +6,7 @@
 // message boxes through the window's Dialogs, which must outlive the window, as must the workspace and the services.
 #pragma once
 
+#include "capture/capture_model.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
@@ -122,6 +123,9 @@ public:
     SourcePanel *sourcePanel() const { return m_sourcePanel; }
     const FieldRows &fieldTable() const { return m_fieldTable; }
     tk::TextVariable *fieldVariable(int i) const { return m_fieldVars.at(std::size_t(i)).get(); }
+    // The capture model behind the ten fields: the field table's targets and rules, the result views.
+    capture::CaptureModel &captureModel() { return *m_capture; }
+    const capture::CaptureModel &captureModel() const { return *m_capture; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -158,9 +162,12 @@ private:
     // The save question before an operation replaces a changed provision; false when the user wanted it
     // saved and the save failed (the operation must not go on).
     bool settleUnsavedEdits();
-    // A field written by the user or the program goes into the provision tree.
-    void fieldChanged(int field, const QString &value, tk::WriteOrigin origin);
+    // Binds the field widgets, the result views and the conditions buttons to the capture model.
+    void bindCaptureModel();
     void updateResultFields();
+    void showResultViews();
+    void showFieldColors(int field);
+    void showConditionsButton(capture::ConditionsButton button, model::Color color);
     void openNisoFileOpenDialog();
     void loadLastNisoDocument();
     void openHelpPage(const QString &fileName);
@@ -170,8 +177,8 @@ private:
     collection::Workspace &m_workspace;
     ProgramServices &m_services;
     std::unique_ptr<collection::Session> m_session;
+    std::unique_ptr<capture::CaptureModel> m_capture;
     xml::Document m_vowlScope;
-    bool m_filling = false; // fields are being filled from a provision
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
@@ -179,7 +186,10 @@ private:
     QMenu *m_exportMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
 
+    // The widgets' variables; each passes the user's and the program's writes to its field variable of the
+    // capture model and shows every write of that one.
     std::array<std::unique_ptr<tk::TextVariable>, fieldCount> m_fieldVars;
+    // The capture model's shared target pairs, which the widgets keep too.
     std::array<SharedTarget, fieldCount> m_targets;
     FieldRows m_fieldTable;
 

@@ -124,6 +124,8 @@ public:
 
     CheckButtonLabelFrame *frame(capture::ClassificationFrame f) const { return m_frames.value(int(f)); }
     const capture::ClassificationPanel &state() const { return *m_panel; }
+    // The panel itself, for the capture model, whose modal verb sets the modality through it.
+    capture::ClassificationPanel &panel() { return *m_panel; }
 
     // A button set by the program through the same handling as a click (the modality from the modal verb).
     void setButton(capture::ClassificationFrame frame, int button, bool checked);

@@ -2,6 +2,7 @@
 
 #include "model/builders.h"
 #include "model/pruning.h"
+#include "model/triple_list.h"
 #include "xml/field_path.h"
 #include "xml/spaces.h"
 
@@ -45,6 +46,66 @@ void moveChildren(xml::Element from, xml::Element to)
 {
     while (from.childCount() > 0)
         to.append(from.take(0));
+}
+
+// The step of element as a field path names it: numbered only among same-tag siblings.
+QString stepOf(xml::Element element)
+{
+    const QString tag = element.tag();
+    const xml::Element parent = element.parent();
+    if (parent.isNull())
+        return tag;
+    int position = 0;
+    int sameTag = 0;
+    for (xml::Element c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.tag() != tag)
+            continue;
+        ++sameTag;
+        if (c == element)
+            position = sameTag;
+    }
+    return sameTag > 1 ? tag + u'[' + QString::number(position) + u']' : tag;
+}
+
+// The text element of a subject or object target inside a nested structure (the capture windows' rule): the
+// first subject or object below the slot whose own text is not empty, else the slot's own head term; the
+// target itself when neither exists.
+QString textElementXPath(const QString &xPath, xml::Element structure)
+{
+    const QStringList steps = xPathSteps(xPath);
+    if (steps.size() < 2)
+        return xPath;
+    const QStringList slotSteps = steps.mid(0, steps.size() - 1);
+    const xml::Element slot = xml::findByFieldPath(structure, slotSteps.join(u'/'));
+    if (slot.isNull())
+        return xPath;
+    const std::vector<xml::Element> all = slot.iter();
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const xml::Element e = all[i];
+        if (!(e.hasTag("subject") || e.hasTag("object")) || e.text().isEmpty())
+            continue;
+        QStringList below;
+        for (xml::Element x = e; !(x == slot); x = x.parent())
+            below.prepend(stepOf(x));
+        if (slotSteps.size() == 1) // the root slot "."
+            return QStringLiteral("./") + below.join(u'/');
+        return (slotSteps.mid(0, slotSteps.size() - 1) + QStringList{stepOf(slot)} + below).join(u'/');
+    }
+    return slotSteps.join(u'/') + u'/' + stepName(slotSteps.last());
+}
+
+// The colour a subject or object entry takes from its field element (the first workingLevel steps).
+std::optional<model::Color> fieldForeground(xml::Element structure, const QString &xPath, int workingLevel)
+{
+    const QString fieldElementPath = xPathSteps(xPath).mid(0, workingLevel).join(u'/');
+    const xml::Element fieldElement = xml::findByFieldPath(structure, fieldElementPath);
+    if (fieldElement.isNull())
+        return std::nullopt;
+    if (model::elementHasTriple(fieldElement) || model::elementHasTripleList(fieldElement))
+        return model::colors::blue;
+    if (model::elementHasProperty(fieldElement))
+        return model::colors::green;
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,6 +156,16 @@ QString TreeGroup::xPath_Triple() const
     if (m_kind != TreeGroupKind::NestedTriples)
         return layout().memberPath;
     return m_hasTripleList ? QStringLiteral("./triple") : QStringLiteral(".");
+}
+
+QString TreeGroup::memberXPath() const
+{
+    return nestedForm() ? QStringLiteral(".") : layout().memberPath;
+}
+
+QList<int> TreeGroup::fieldNumbers() const
+{
+    return m_kind == TreeGroupKind::ActionPerformances ? QList<int>{5, 6, 7, 8} : QList<int>{0, 1, 2};
 }
 
 QList<TargetPair> TreeGroup::standardTargets() const
@@ -156,7 +227,7 @@ QStringList TreeGroup::withMember(const QStringList &xPaths, int member) const
 
 xml::Element TreeGroup::groupElement() const
 {
-    return xml::findByFieldPath(m_root, layout().groupPath);
+    return xml::findByFieldPath(tree(), layout().groupPath);
 }
 
 int TreeGroup::lastMember() const
@@ -221,19 +292,19 @@ void TreeGroup::setFieldXPaths(const QStringList &xPaths)
         *m_fieldTargets[i] = {xPaths.value(i), level};
 }
 
-QList<TreeFieldFill> TreeGroup::fillFieldsFromRow(const TreeRow &r)
+QList<TreeFieldFill> TreeGroup::fillFieldsFromRow(xml::Element root, const TreeRow &r)
 {
     setFieldXPaths(r.xPaths);
     QList<TreeFieldFill> fills;
     const int level = workingLevel();
     for (const SharedTargetPair &target : std::as_const(m_fieldTargets)) {
         TreeFieldFill fill;
-        const xml::Element e = xml::findByFieldPath(m_root, target->xPath);
+        const xml::Element e = xml::findByFieldPath(root, target->xPath);
         if (!e.isNull()) {
             fill.text = e.text();
             fill.termID = e.attributeIfPresent(QStringLiteral("termID"));
         }
-        fill.foreground = fieldElementForeground(m_root, target->xPath, level).value_or(FieldForeground::Black);
+        fill.foreground = fieldForeground(root, target->xPath, level).value_or(model::colors::black);
         fills.append(fill);
     }
     return fills;
@@ -241,7 +312,7 @@ QList<TreeFieldFill> TreeGroup::fillFieldsFromRow(const TreeRow &r)
 
 QList<TreeFieldFill> TreeGroup::clearFields()
 {
-    return QList<TreeFieldFill>(m_fieldTargets.size(), TreeFieldFill{QString(), FieldForeground::Black, {}, true});
+    return QList<TreeFieldFill>(m_fieldTargets.size(), TreeFieldFill{QString(), model::colors::black, {}, true});
 }
 
 QString TreeGroup::currentOperator() const
@@ -262,7 +333,7 @@ void TreeGroup::updateOperators(const QString &operatorText)
     if (nestedForm())
         return;
     const Layout l = layout();
-    model::updateLogicalOperatorGroup(m_root, l.groupPath, l.memberTag, QStringLiteral("internalLink"), operatorText);
+    model::updateLogicalOperatorGroup(tree(), l.groupPath, l.memberTag, QStringLiteral("internalLink"), operatorText);
 }
 
 xml::OwnedElement TreeGroup::emptyMember() const
@@ -300,14 +371,14 @@ void TreeGroup::insertEmptyMember(int member)
 
 // Nested-triple form to triple-list form: the triple the root held becomes ./triple[1], taking the root's
 // termID; the fields and the row follow it.
-void TreeGroup::copyTripleToSubtripleGroup()
+void TreeGroup::copyTripleToSubtripleGroup(xml::Element root)
 {
     xml::OwnedElement triple = xml::OwnedElement::create(QStringLiteral("triple"));
-    triple.get().setAttribute(QStringLiteral("termID"), m_root.attribute(QStringLiteral("termID")));
-    moveChildren(m_root, triple.get());
-    if (m_root.hasAttribute(QStringLiteral("termID")))
-        m_root.setAttribute(QStringLiteral("termID"), QString());
-    m_root.append(std::move(triple));
+    triple.get().setAttribute(QStringLiteral("termID"), root.attribute(QStringLiteral("termID")));
+    moveChildren(root, triple.get());
+    if (root.hasAttribute(QStringLiteral("termID")))
+        root.setAttribute(QStringLiteral("termID"), QString());
+    root.append(std::move(triple));
 
     m_hasTripleList = true;
     if (m_relationTarget)
@@ -323,17 +394,17 @@ void TreeGroup::copyTripleToSubtripleGroup()
 
 // Triple-list form back to nested-triple form while one row remains: that row's triple is dissolved into the
 // root, which takes its termID.
-void TreeGroup::dissolveIntoNestedForm()
+void TreeGroup::dissolveIntoNestedForm(xml::Element root)
 {
     TreeRow &remaining = m_rows.first();
-    const xml::Element t = xml::findByFieldPath(m_root, withMember(layout().memberPath, remaining.member));
+    const xml::Element t = xml::findByFieldPath(root, withMember(layout().memberPath, remaining.member));
     if (t.isNull())
         return;
-    xml::OwnedElement kept = m_root.take(t);
-    while (m_root.childCount() > 0)
-        m_root.remove(m_root.child(0));
-    m_root.setAttribute(QStringLiteral("termID"), kept.get().attribute(QStringLiteral("termID")));
-    moveChildren(kept.get(), m_root);
+    xml::OwnedElement kept = root.take(t);
+    while (root.childCount() > 0)
+        root.remove(root.child(0));
+    root.setAttribute(QStringLiteral("termID"), kept.get().attribute(QStringLiteral("termID")));
+    moveChildren(kept.get(), root);
 
     m_hasTripleList = false;
     if (m_relationTarget)
@@ -344,32 +415,32 @@ void TreeGroup::dissolveIntoNestedForm()
     setFieldXPaths(remaining.xPaths);
 }
 
-void TreeGroup::resetToEmptyNestedTriple()
+void TreeGroup::resetToEmptyNestedTriple(xml::Element root)
 {
-    while (m_root.childCount() > 0)
-        m_root.remove(m_root.child(0));
-    for (const auto &attribute : m_root.attributes())
-        m_root.removeAttribute(attribute.first);
-    m_root.append(model::createEmptySubjectOrObjectXML(QStringLiteral("subject")).getXML());
-    m_root.append(model::TermElement(QString(), QString(), QStringLiteral("predicate")).getXML());
-    m_root.append(model::createEmptySubjectOrObjectXML(QStringLiteral("object")).getXML());
+    while (root.childCount() > 0)
+        root.remove(root.child(0));
+    for (const auto &attribute : root.attributes())
+        root.removeAttribute(attribute.first);
+    root.append(model::createEmptySubjectOrObjectXML(QStringLiteral("subject")).getXML());
+    root.append(model::TermElement(QString(), QString(), QStringLiteral("predicate")).getXML());
+    root.append(model::createEmptySubjectOrObjectXML(QStringLiteral("object")).getXML());
     const QList<TargetPair> standard = standardTargets();
     for (int i = 0; i < m_fieldTargets.size(); ++i)
         *m_fieldTargets[i] = standard.value(i);
 }
 
-void TreeGroup::updateTreeview(xml::Element existingXMLStructure, int numberTripleElements)
+void TreeGroup::fillRows(xml::Element structure, int memberCount)
 {
     const QList<TargetPair> standard = standardTargets();
-    for (int k = 1; k <= numberTripleElements; ++k) {
+    for (int k = 1; k <= memberCount; ++k) {
         QStringList xPaths;
         QStringList values;
         for (const TargetPair &target : standard) {
             QString x = withMember(target.xPath, k);
             const QString last = lastStepName(x);
             if (last == u"subject" || last == u"object")
-                x = createNestedXPath_triple(x, existingXMLStructure).value_or(x);
-            const xml::Element e = xml::findByFieldPath(existingXMLStructure, x);
+                x = textElementXPath(x, structure);
+            const xml::Element e = xml::findByFieldPath(structure, x);
             xPaths.append(x);
             values.append(e.isNull() ? QString() : e.text());
         }
@@ -378,28 +449,21 @@ void TreeGroup::updateTreeview(xml::Element existingXMLStructure, int numberTrip
             std::none_of(m_rows.cbegin(), m_rows.cend(), [member](const TreeRow &r) { return r.member == member; }))
             appendRow(values, xPaths, member);
     }
+    emit rowsChanged();
 }
 
-void TreeGroup::load()
+void TreeGroup::selectFirstRow()
 {
-    m_rows.clear();
     m_selected.clear();
     m_current.reset();
-    int count = 1;
-    if (!nestedForm()) {
-        xml::Element group = groupElement();
-        count = group.isNull() ? 0 : int(group.children(layout().memberTag).size());
-    }
-    updateTreeview(m_root, count);
     if (!m_rows.isEmpty()) {
         m_selected = {m_rows.first().id};
         m_current = m_rows.first().id;
     }
-    emit rowsChanged();
     emit selectionChanged();
 }
 
-void TreeGroup::clear()
+void TreeGroup::clearRows()
 {
     m_rows.clear();
     m_selected.clear();
@@ -452,7 +516,7 @@ std::optional<quint64> TreeGroup::addItem(const QStringList &textTriple, const Q
     const bool switchForm = nestedForm() && n > 1;
     if (switchForm) {
         // The new row is built for member n of the list the window has from now on.
-        copyTripleToSubtripleGroup();
+        copyTripleToSubtripleGroup(tree());
         for (QString &x : xPaths)
             x = toListForm(x);
     }
@@ -461,7 +525,7 @@ std::optional<quint64> TreeGroup::addItem(const QStringList &textTriple, const Q
     if (copy) {
         const Layout l = layout();
         const xml::Element original =
-            nestedForm() ? m_root : xml::findByFieldPath(m_root, withMember(l.memberPath, source));
+            nestedForm() ? tree() : xml::findByFieldPath(tree(), withMember(l.memberPath, source));
         xml::Element group = groupElement();
         if (original.isNull() || group.isNull())
             return std::nullopt;
@@ -529,7 +593,7 @@ std::optional<QList<TreeFieldFill>> TreeGroup::selectItem(const QStringList &ent
         }
     }
     m_current = selected;
-    const QList<TreeFieldFill> fills = fillFieldsFromRow(*rowById(selected));
+    const QList<TreeFieldFill> fills = fillFieldsFromRow(tree(), *rowById(selected));
     if (recorded)
         emit rowsChanged();
     emit fieldsFilled(fills);
@@ -541,7 +605,7 @@ TreeGroup::ClearOutcome TreeGroup::prepareNewMember()
     const QString operatorText = currentOperator();
     ClearOutcome outcome;
     if (nestedForm() && m_rows.size() == 1) {
-        copyTripleToSubtripleGroup();
+        copyTripleToSubtripleGroup(tree());
         outcome.switched = true;
     }
     m_selected.clear();
@@ -590,7 +654,7 @@ void TreeGroup::removeItem()
         if (position < 0)
             continue;
         if (nestedForm()) {
-            resetToEmptyNestedTriple();
+            resetToEmptyNestedTriple(tree());
             m_rows.removeAt(position);
             continue;
         }
@@ -613,7 +677,7 @@ void TreeGroup::removeItem()
         }
         renumberRows();
         if (m_kind == TreeGroupKind::NestedTriples && m_rows.size() == 1)
-            dissolveIntoNestedForm();
+            dissolveIntoNestedForm(tree());
     }
     m_selected.clear();
     updateOperators(operatorText);
@@ -692,14 +756,15 @@ void TreeGroup::moveItem(int increment)
     emit structureChanged();
 }
 
-void TreeGroup::fieldEdited(int fieldInGroup, const QString &text)
+void TreeGroup::fieldEdited(int field, const QString &value)
 {
-    if (m_selected.isEmpty())
+    const int column = int(fieldNumbers().indexOf(field));
+    if (m_selected.isEmpty() || column < 0)
         return;
     TreeRow *r = rowById(m_selected.first());
-    if (!r || fieldInGroup < 0 || fieldInGroup >= r->values.size())
+    if (!r || column >= r->values.size())
         return;
-    r->values[fieldInGroup] = text;
+    r->values[column] = value;
     emit rowValuesChanged(r->id);
 }
 

@@ -1,12 +1,12 @@
 // The triple list of a capture window as a model: the rows of one tree group (main subjects, action
 // performances, or the nested triples of a subject/object), the current row, and the operations that keep the
-// group element of the working tree and the rows in step. The window owns the working tree and the fields'
-// shared target pairs; the model holds a handle to the tree and retargets the pairs in place. Operations with
-// nothing to act on do nothing; none of them fails.
+// group element of the working tree and the rows in step. The window owns the working tree (read through a
+// source on every use, so no element is kept across a load or clear) and the fields' shared target pairs, which
+// the group retargets in place. Operations with nothing to act on do nothing; none of them fails.
 #pragma once
 
-#include "capture/nested_xpath.h"
 #include "capture/target_pair.h"
+#include "model/colors.h"
 #include "xml/element.h"
 
 #include <QList>
@@ -44,7 +44,8 @@ struct TreeRow
 struct TreeFieldFill
 {
     QString text;
-    FieldForeground foreground = FieldForeground::Black;
+    // Black, or blue/green from the field element (a nested structure, properties or an article).
+    model::Color foreground = model::colors::black;
     // The element's termID when it carries one: the window colours the term link from it.
     std::optional<QString> termID;
     // The background goes back to white (clear); otherwise only a termID sets it.
@@ -67,10 +68,11 @@ public:
 
     TreeGroupKind kind() const { return m_kind; }
 
-    // The working tree the group edits (the window's root element). Rows are kept; the window clears or
-    // reloads them when it replaces its tree.
-    void setTree(xml::Element root) { m_root = root; }
-    xml::Element tree() const { return m_root; }
+    // The working tree the group edits (the window's root element as it is now). Rows are kept when the tree is
+    // replaced; the window clears or refills them.
+    using TreeSource = std::function<xml::Element()>;
+    void setTreeSource(TreeSource source) { m_treeSource = std::move(source); }
+    xml::Element tree() const { return m_treeSource ? m_treeSource() : xml::Element(); }
 
     // The operator the user chose for this group; without one the operator word already in the group's links
     // is kept.
@@ -82,6 +84,10 @@ public:
     int workingLevel() const;
     QString xPath_Triple() const;
 
+    // The member path ("./systems/system", "./actionPerformances/actionPerformance", "./triple"; "." in
+    // nested-triple form) and the window's field numbers the columns show ({0, 1, 2} or {5, 6, 7, 8}).
+    QString memberXPath() const;
+    QList<int> fieldNumbers() const;
     // The fields' standard targets in the current form, member step unnumbered.
     QList<TargetPair> standardTargets() const;
     // The current target XPaths of the group's fields (getSystemXPathTriple and its kin).
@@ -100,15 +106,14 @@ public:
     QList<quint64> selectedRows() const { return m_selected; }
     void setSelectedRows(const QList<quint64> &ids);
 
-    // Fills the rows from a structure (a copy of the working tree): one row per member 1..numberTripleElements
-    // that has text in one of its field elements, subject and object resolved to the text of nested structures.
-    // Appends to the rows present; selection and tree are not changed.
-    void updateTreeview(xml::Element existingXMLStructure, int numberTripleElements);
-    // Loading: drops the rows, fills them from the working tree's members, selects the first row and makes it
-    // the current row.
-    void load();
-    // Drops every row; no selection, no current row.
-    void clear();
+    // Loading (updateTreeview): one row per member 1..memberCount of structure (a copy of the working tree;
+    // no element of it is kept) that has text in one of its field elements, subject and object resolved to the
+    // text of nested structures. Appends to the rows present; selection and tree are not changed.
+    void fillRows(xml::Element structure, int memberCount);
+    // Loading, after fillRows: the first row, if any, is selected and is the current row.
+    void selectFirstRow();
+    // Clearing: every row goes; no selection, no current row.
+    void clearRows();
 
     // "↓ add/copy triple ↓" (checkXPath true) and the recording of rows (checkXPath false). texts and xPaths in
     // field order. With a selected row the member the fields show is copied behind the last row; without one
@@ -129,9 +134,9 @@ public:
     // nothing happens. The fields follow the moved member.
     void moveItem(int increment);
 
-    // The change handler's part: a field of this group (0-based within the group) was set to text; the first
+    // The change handler's part: the window's field `field` (one of fieldNumbers()) was set to value; the first
     // selected row's value in that column follows.
-    void fieldEdited(int fieldInGroup, const QString &text);
+    void fieldEdited(int field, const QString &value);
 
 signals:
     // Rows were added, removed, moved or renumbered; emitted once at the end of an operation.
@@ -164,16 +169,16 @@ private:
     int lastMember() const;
     quint64 appendRow(const QStringList &values, const QStringList &xPaths, int member);
     void renumberRows();
-    QList<TreeFieldFill> fillFieldsFromRow(const TreeRow &row);
+    QList<TreeFieldFill> fillFieldsFromRow(xml::Element root, const TreeRow &row);
     QList<TreeFieldFill> clearFields();
     void setFieldXPaths(const QStringList &xPaths);
     QString currentOperator() const;
     void updateOperators(const QString &operatorText);
     xml::OwnedElement emptyMember() const;
     void insertEmptyMember(int member);
-    void copyTripleToSubtripleGroup();
-    void dissolveIntoNestedForm();
-    void resetToEmptyNestedTriple();
+    void copyTripleToSubtripleGroup(xml::Element root);
+    void dissolveIntoNestedForm(xml::Element root);
+    void resetToEmptyNestedTriple(xml::Element root);
     bool moveOne(quint64 id, int increment);
     struct ClearOutcome
     {
@@ -188,7 +193,7 @@ private:
     QList<SharedTargetPair> m_fieldTargets;
     SharedTargetPair m_relationTarget;
     bool m_hasTripleList = true;
-    xml::Element m_root;
+    TreeSource m_treeSource;
     std::function<QString()> m_operatorSource;
     QList<TreeRow> m_rows;
     QList<quint64> m_selected;

@@ -1,7 +1,6 @@
 // The triple lists of the main window (main subjects, action performances) as a model: rows, members and the
 // group element after each user action, including lists whose first member is blank; the text element of
 // nested structures; the order of the signals a view binds to. Real provision trees from the builders.
-#include "capture/nested_xpath.h"
 #include "capture/tree_group.h"
 #include "model/builders.h"
 #include "tree_group_script.h"
@@ -21,7 +20,6 @@ namespace {
 
 const QString s1 = u"./systems/system[1]"_s;
 const QString s2 = u"./systems/system[2]"_s;
-const QString s3 = u"./systems/system[3]"_s;
 
 QString systemTargets(int n)
 {
@@ -61,66 +59,49 @@ class TestTreeGroup : public QObject
     Q_OBJECT
 
 private slots:
-    void createNestedXPath_data()
-    {
-        QTest::addColumn<QString>("tree");
-        QTest::addColumn<QString>("xPath");
-        QTest::addColumn<QString>("expected"); // "-" for none
-        const QString emptySlot = u"<subject><particle/><property termID=\"\"/><subject termID=\"\"/></subject>"_s;
-        QTest::newRow("predicate as it is")
-            << u"<system><predicate/></system>"_s << u"./predicate"_s << u"./predicate"_s;
-        QTest::newRow("property as it is") << u"<subject/>"_s << u"./property[2]"_s << u"./property[2]"_s;
-        QTest::newRow("empty property-form slot: its head term")
-            << u"<system>"_s + emptySlot + u"</system>" << u"./subject/subject"_s << u"./subject/subject"_s;
-        QTest::newRow("nested triple with an empty subject: the nested object")
-            << u"<system><subject><subject><subject termID=\"\"/></subject><predicate>p</predicate>"
-               "<object><object termID=\"\">valve</object></object></subject></system>"_s
-            << u"./subject/subject"_s << u"./subject/object/object"_s;
-        QTest::newRow("triple list: numbered among the triples")
-            << u"<r><systems><system><subject><triple><subject><subject>a</subject></subject></triple>"
-               "<internalLink/><triple/></subject></system></systems></r>"_s
-            << u"./systems/system[1]/subject/subject"_s << u"./systems/system[1]/subject/triple[1]/subject/subject"_s;
-        QTest::newRow("single triple in a list: no number")
-            << u"<r><subject><triple><subject><subject>a</subject></subject></triple></subject></r>"_s
-            << u"./subject/subject"_s << u"./subject/triple/subject/subject"_s;
-        QTest::newRow("root slot of a nested-triple window")
-            << u"<subject><subject><subject>pump</subject></subject><predicate/><object/></subject>"_s << u"./subject"_s
-            << u"./subject/subject"_s;
-        QTest::newRow("missing slot") << u"<system/>"_s << u"./subject/subject"_s << u"-"_s;
-        QTest::newRow("slot without a head term")
-            << u"<system><subject><particle/></subject></system>"_s << u"./subject/subject"_s << u"-"_s;
-    }
-    void createNestedXPath()
-    {
-        QFETCH(QString, tree);
-        QFETCH(QString, xPath);
-        QFETCH(QString, expected);
-        const auto doc = xml::Document::parseMemory(tree.toUtf8(), u"tree"_s);
-        QVERIFY(doc);
-        QCOMPARE(createNestedXPath_triple(xPath, doc->root()).value_or(u"-"_s), expected);
-    }
-
-    void foreground_data()
+    // A slot holding a nested structure is shown by the first subject or object with text in it.
+    void loadResolvesNestedStructures_data()
     {
         QTest::addColumn<QString>("slot");
-        QTest::addColumn<int>("expected"); // -1: unchanged
+        QTest::addColumn<QString>("xPath");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("foreground");
+        const quint32 black = model::colors::black.rgb;
         QTest::newRow("plain term") << u"<subject><particle/><property termID=\"\"> </property>"
                                        "<subject termID=\"\">pump</subject></subject>"_s
-                                    << -1;
-        QTest::newRow("article") << u"<subject><particle>the</particle><subject>pump</subject></subject>"_s
-                                 << int(FieldForeground::Green);
-        QTest::newRow("nested triple") << u"<subject><subject/><predicate>has</predicate><object/></subject>"_s
-                                       << int(FieldForeground::Blue);
-        QTest::newRow("triple list") << u"<subject><triple><predicate>has</predicate></triple></subject>"_s
-                                     << int(FieldForeground::Blue);
+                                    << s1 + u"/subject/subject" << u"pump"_s << black;
+        QTest::newRow("article") << u"<subject><particle>the</particle><subject termID=\"\">pump</subject></subject>"_s
+                                 << s1 + u"/subject/subject" << u"pump"_s << model::colors::green.rgb;
+        QTest::newRow("nested triple with an empty subject: the nested object")
+            << u"<subject><subject><subject termID=\"\"/></subject><predicate termID=\"\">has</predicate>"
+               "<object><object termID=\"\">valve</object></object></subject>"_s
+            << s1 + u"/subject/object/object" << u"valve"_s << model::colors::blue.rgb;
+        QTest::newRow("triple list: numbered among the triples")
+            << u"<subject><triple><subject><subject>inner</subject></subject></triple><internalLink/><triple/>"
+               "</subject>"_s
+            << s1 + u"/subject/triple[1]/subject/subject" << u"inner"_s << model::colors::blue.rgb;
+        QTest::newRow("a single triple in a list: no number")
+            << u"<subject><triple><subject><subject>inner</subject></subject></triple></subject>"_s
+            << s1 + u"/subject/triple/subject/subject" << u"inner"_s << model::colors::blue.rgb;
     }
-    void foreground()
+    void loadResolvesNestedStructures()
     {
         QFETCH(QString, slot);
-        QFETCH(int, expected);
-        const auto doc = xml::Document::parseMemory((u"<system>"_s + slot + u"</system>").toUtf8(), u"tree"_s);
-        const std::optional<FieldForeground> colour = fieldElementForeground(doc->root(), u"./subject/subject"_s, 2);
-        QCOMPARE(colour ? int(*colour) : -1, expected);
+        QFETCH(QString, xPath);
+        QFETCH(QString, text);
+        QFETCH(quint32, foreground);
+        test::TreeGroupWindow window(TreeGroupKind::MainSubjects);
+        const auto doc = xml::Document::parseMemory(slot.toUtf8(), u"slot"_s);
+        QVERIFY(doc);
+        replaceElement(window.root(), s1 + u"/subject", doc->root().copy());
+        QCOMPARE(window.run(u"load"_s), QString());
+        QCOMPARE(window.group().rowCount(), 1);
+        QCOMPARE(window.group().rows().first().xPaths.first(), xPath);
+        QCOMPARE(window.entries().first(), text);
+        const std::optional<QList<TreeFieldFill>> fills = window.group().selectItem(window.entries());
+        QVERIFY(fills);
+        QCOMPARE(fills->first().foreground.rgb, foreground);
+        QCOMPARE(window.targetsText().section(u' ', 0, 0), xPath);
     }
 
     // Each row: the actions, then the group element, the rows and the fields' targets afterwards.
@@ -249,8 +230,8 @@ private slots:
         QCOMPARE(window.entries().first(), u"inner"_s);
         const std::optional<QList<TreeFieldFill>> fills = window.group().selectItem(window.entries());
         QVERIFY(fills);
-        QCOMPARE(fills->at(0).foreground, FieldForeground::Blue);
-        QCOMPARE(fills->at(1).foreground, FieldForeground::Black);
+        QCOMPARE(fills->at(0).foreground, model::colors::blue);
+        QCOMPARE(fills->at(1).foreground, model::colors::black);
     }
 
     void selectionFillsTextsTargetsAndTermLinks()
@@ -266,8 +247,8 @@ private slots:
         const std::optional<QList<TreeFieldFill>> fills = window.group().selectItem(window.entries());
         QVERIFY(fills);
         QCOMPARE(fills->size(), 3);
-        QCOMPARE(fills->at(0), (TreeFieldFill{u"pump"_s, FieldForeground::Green, u""_s, false}));
-        QCOMPARE(fills->at(1), (TreeFieldFill{u"has"_s, FieldForeground::Black, u"log7"_s, false}));
+        QCOMPARE(fills->at(0), (TreeFieldFill{u"pump"_s, model::colors::green, u""_s, false}));
+        QCOMPARE(fills->at(1), (TreeFieldFill{u"has"_s, model::colors::black, u"log7"_s, false}));
         QCOMPARE(window.targetsText(), systemTargets(2));
         QCOMPARE(window.group().currentRow(), window.group().rows().at(1).id);
     }

@@ -31,7 +31,7 @@ TreeGroupWindow::TreeGroupWindow(TreeGroupKind kind, const QString &rootTag)
         m_targets.append(std::make_shared<TargetPair>(pair));
     m_entries = QStringList(m_targets.size(), QString());
     m_group = std::make_unique<capture::TreeGroup>(kind, m_targets, m_relation, false);
-    m_group->setTree(m_document.root());
+    m_group->setTreeSource([this] { return m_document.root(); });
     QObject::connect(m_group.get(), &capture::TreeGroup::selectionChanged, [this] { m_selectionPending = true; });
     QObject::connect(m_group.get(), &capture::TreeGroup::fieldsFilled,
                      [this](const QList<capture::TreeFieldFill> &fills) {
@@ -73,7 +73,17 @@ QString TreeGroupWindow::step(const QString &action)
             return QStringLiteral("no element");
         e.setText(rest);
     } else if (verb == u"load") {
-        m_group->load();
+        // What the window's loading does: rows for every member of the group, the first one selected.
+        const QString member = m_group->memberXPath();
+        int count = 1;
+        if (member != u".") {
+            const qsizetype slash = member.lastIndexOf(u'/');
+            const xml::Element group = xml::findByFieldPath(root(), member.left(slash));
+            count = int(group.children(member.mid(slash + 1)).size());
+        }
+        m_group->clearRows();
+        m_group->fillRows(root(), count);
+        m_group->selectFirstRow();
     } else if (verb == u"type") {
         const int field = words.value(1).toInt();
         xml::Element e = xml::findByFieldPath(root(), m_targets.at(field)->xPath);
@@ -81,7 +91,7 @@ QString TreeGroupWindow::step(const QString &action)
             return QStringLiteral("the field has no element");
         e.setText(rest);
         m_entries[field] = rest;
-        m_group->fieldEdited(field, rest);
+        m_group->fieldEdited(m_group->fieldNumbers().at(field), rest);
     } else if (verb == u"add") {
         m_group->addItem(m_entries, m_group->fieldXPaths(), true);
     } else if (verb == u"select") {

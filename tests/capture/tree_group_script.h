@@ -25,10 +25,11 @@ public:
     const QStringList &entries() const { return m_entries; }
     const capture::TargetPair &relationTarget() const { return *m_relation; }
 
-    // Runs a script of actions separated by ";". Actions: "set <xpath> <text>" (writes the tree directly),
-    // "load", "type <field> <text>" (the field's change handler: the element at its target and the selected
-    // row follow), "add", "select <position>", "deselect", "clear", "remove", "up", "down". Returns an
-    // error message, empty on success; after every action the rows must agree with the tree.
+    // Runs a script of actions separated by ";": "set <xpath> <text>" (writes the tree directly), "load" (rows
+    // from the tree, the first one selected), "type <field> <text>" (field 0-based within the group; the
+    // change handler's part: the element at the field's target and the selected row follow), "add",
+    // "select <position>", "deselect", "clear", "remove", "up", "down". Returns an error message, empty on
+    // success; after every action the rows must agree with the tree.
     QString run(const QString &script);
 
     // The group element's children: members as "[key]" (the predicate's text, the main verb's for an action

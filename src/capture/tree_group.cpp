@@ -736,7 +736,6 @@ bool TreeGroup::moveOne(quint64 id, int increment)
     m_rows[q].member = m2;
     m_rows.move(q, target);
     renumberRows();
-    setFieldXPaths(m_rows.at(target).xPaths);
     return true;
 }
 
@@ -745,11 +744,22 @@ void TreeGroup::moveItem(int increment)
     if (m_selected.isEmpty())
         return;
     const QString operatorText = currentOperator();
+    // Several selected rows move as a block: the one nearest the end it moves to goes first, and at that end
+    // none of them moves, so the block keeps its shape.
+    QList<quint64> order = m_selected;
+    std::sort(order.begin(), order.end(), [this, increment](quint64 a, quint64 b) {
+        return increment > 0 ? positionOf(a) > positionOf(b) : positionOf(a) < positionOf(b);
+    });
     bool moved = false;
-    for (quint64 id : std::as_const(m_selected))
-        moved = moveOne(id, increment) || moved;
+    for (quint64 id : std::as_const(order)) {
+        if (!moveOne(id, increment))
+            break;
+        moved = true;
+    }
     if (!moved)
         return;
+    // The fields follow the member they showed.
+    setFieldXPaths(rowById(m_selected.first())->xPaths);
     updateOperators(operatorText);
     emit rowsChanged();
     emit fieldTargetsChanged();

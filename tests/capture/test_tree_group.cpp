@@ -153,6 +153,17 @@ private slots:
                "set ./systems/internalLink[1] and; load; down"_s
             << u"[p2] /and [p1] / []"_s << u"1:,p2, 2:,p1,"_s << systemTargets(2);
 
+        const QString three = u"set ./systems/system[1]/predicate p1; set ./systems/system[2]/predicate p2; "
+                              "set ./systems/system[3]/predicate p3; load"_s;
+        QTest::newRow("remove two selected rows")
+            << S << three + u"; select 0,2; remove" << u"[p2] / []"_s << u"1:,p2,"_s << systemTargets(1);
+        QTest::newRow("two selected rows move down as a block")
+            << S << three + u"; select 0,1; down" << u"[p3] /, [p1] / [p2]"_s << u"1:,p3, 2:,p1, 3:,p2,"_s
+            << systemTargets(2);
+        QTest::newRow("a block at the top does not move up")
+            << S << three + u"; select 1,0; up" << u"[p1] / [p2] / [p3]"_s << u"1:,p1, 2:,p2, 3:,p3,"_s
+            << systemTargets(2);
+
         // A file keeps its first two systems even when blank: the first row then stands for member 2.
         const QString blankFirst =
             u"set ./systems/system[2]/predicate p2; set ./systems/system[3]/predicate p3; load"_s;

@@ -95,10 +95,14 @@ QString TreeGroupWindow::step(const QString &action)
     } else if (verb == u"add") {
         m_group->addItem(m_entries, m_group->fieldXPaths(), true);
     } else if (verb == u"select") {
-        const int position = words.value(1).toInt();
-        if (position >= m_group->rowCount())
-            return QStringLiteral("no such row");
-        m_group->setSelectedRows({m_group->rows().at(position).id});
+        QList<quint64> ids;
+        for (const QString &p : words.value(1).split(u',')) {
+            const int position = p.toInt();
+            if (position >= m_group->rowCount())
+                return QStringLiteral("no such row");
+            ids.append(m_group->rows().at(position).id);
+        }
+        m_group->setSelectedRows(ids);
         m_selectionPending = true;
     } else if (verb == u"deselect") {
         m_group->setSelectedRows({});

@@ -28,8 +28,8 @@ public:
     // Runs a script of actions separated by ";": "set <xpath> <text>" (writes the tree directly), "load" (rows
     // from the tree, the first one selected), "type <field> <text>" (field 0-based within the group; the
     // change handler's part: the element at the field's target and the selected row follow), "add",
-    // "select <position>", "deselect", "clear", "remove", "up", "down". Returns an error message, empty on
-    // success; after every action the rows must agree with the tree.
+    // "select <position>[,<position>...]", "deselect", "clear", "remove", "up", "down". Returns an error message, empty
+    // on success; after every action the rows must agree with the tree.
     QString run(const QString &script);
 
     // The group element's children: members as "[key]" (the predicate's text, the main verb's for an action

@@ -110,6 +110,25 @@ private slots:
         QCOMPARE(termIDAt(window.root(), u"./triple[2]"_s), QString());
         QCOMPARE(termIDAt(window.root(), u"."_s), QString());
     }
+
+    // "clear triple" on one nested triple: the root becomes a list of that triple, which takes the root's
+    // identifier, and an empty second one.
+    void clearTurnsTheRootIntoAList()
+    {
+        test::TreeGroupWindow window(TreeGroupKind::NestedTriples);
+        window.root().setAttribute(u"termID"_s, u"r1"_s);
+        QCOMPARE(window.run(u"type 0 pump; type 1 has; add; clear"_s), QString());
+        QCOMPARE(window.signature(), u"[has] / []"_s);
+        QCOMPARE(termIDAt(window.root(), u"."_s), QString());
+        QCOMPARE(termIDAt(window.root(), u"./triple[1]"_s), u"r1"_s);
+        QCOMPARE(termIDAt(window.root(), u"./triple[2]"_s), QString());
+        QCOMPARE(window.root().child(2).childCount(), 3); // subject slot, predicate, object slot
+        QCOMPARE(window.entries(), (QStringList{QString(), QString(), QString()}));
+        // Typing the second triple and clicking the first records it as a row.
+        QCOMPARE(window.run(u"type 1 feeds; select 0"_s), QString());
+        QCOMPARE(window.rowsText(), u"1:pump,has, 2:,feeds,"_s);
+        QCOMPARE(window.targetsText(), listTargets(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTreeGroupNested)

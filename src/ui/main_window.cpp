@@ -289,13 +289,11 @@ QWidget *GUI::createLevel4Tab()
     for (const FieldRow &row : m_performances->rows())
         m_fieldTable.push_back(row);
 
-    // Sub-windows, triple editing and term links come with the capture; until then these controls are
-    // shown but cannot be used.
+    createTreeGroups();
+
+    // Sub-windows and term links come with the capture; until then these controls are shown but cannot be
+    // used.
     QList<QAbstractButton *> pending{m_addConditions, m_removeConditions, m_performances->line()->conditionsButton()};
-    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()}) {
-        pending.append({c->add, c->clear, c->remove, c->up, c->down});
-        c->tree->setEnabled(false);
-    }
     for (const FieldRow &row : m_fieldTable)
         pending.append({row.firstButton, row.secondButton});
     for (QAbstractButton *b : pending) {
@@ -414,8 +412,8 @@ void GUI::loadLastNisoDocument()
 
 void GUI::clearEditor()
 {
-    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()})
-        c->tree->clear();
+    m_systemsTree->clearRows();
+    m_performancesTree->clearRows();
     const QList<TargetPair> standard = capture::mainWindowStandardTargets();
     for (int i = 0; i < fieldCount; ++i) {
         m_fieldVars[std::size_t(i)]->set(QString(), tk::WriteOrigin::Silent);
@@ -444,6 +442,7 @@ void GUI::fillFromProvision(xml::Element provision)
             m_fieldVars[std::size_t(i)]->set(*text, tk::WriteOrigin::Silent);
     }
     m_filling = false;
+    fillTreeGroups(provision);
     updateResultFields();
     updateUnstructuredElementCheckbutton();
 }
@@ -538,7 +537,65 @@ void GUI::fieldChanged(int field, const QString &value, tk::WriteOrigin origin)
         model::updateLogicalOperatorGroup(tree, QString::fromUtf16(g.group), QString::fromUtf16(g.member),
                                           QStringLiteral("internalLink"), m_fieldVars[std::size_t(g.field)]->value());
     }
+    for (capture::TreeGroup *group : {m_systemsTree.get(), m_performancesTree.get()}) {
+        if (group->fieldNumbers().contains(field))
+            group->fieldEdited(field, value);
+    }
     updateResultFields();
+}
+
+void GUI::createTreeGroups()
+{
+    const auto treeOfSession = [this] { return m_session->xmlStructure(); };
+    const auto targets = [this](std::initializer_list<int> fields) {
+        QList<SharedTarget> list;
+        for (int i : fields)
+            list.append(m_targets[std::size_t(i)]);
+        return list;
+    };
+    const auto variables = [this](std::initializer_list<int> fields) {
+        QList<tk::TextVariable *> list;
+        for (int i : fields)
+            list.append(m_fieldVars[std::size_t(i)].get());
+        return list;
+    };
+    m_systemsTree = std::make_unique<capture::TreeGroup>(capture::TreeGroupKind::MainSubjects, targets({0, 1, 2}));
+    m_performancesTree =
+        std::make_unique<capture::TreeGroup>(capture::TreeGroupKind::ActionPerformances, targets({5, 6, 7, 8}));
+    m_systemsTree->setOperatorSource([this] { return m_fieldVars[3]->value(); });
+    m_performancesTree->setOperatorSource([this] { return m_fieldVars[9]->value(); });
+
+    const SystemLine *systemLine = m_systems->line();
+    const PerformanceLine *performanceLine = m_performances->line();
+    m_systemsView =
+        std::make_unique<TreeGroupView>(*m_systemsTree, m_systems->controls(), variables({0, 1, 2}),
+                                        QList<QLineEdit *>{systemLine->field(0)->entry(), systemLine->field(1)->entry(),
+                                                           systemLine->field(2)->entry()});
+    m_performancesView = std::make_unique<TreeGroupView>(
+        *m_performancesTree, m_performances->controls(), variables({5, 6, 7, 8}),
+        QList<QLineEdit *>{performanceLine->mainVerb()->entry(), performanceLine->objectLine()->field(0)->entry(),
+                           performanceLine->objectLine()->field(1)->entry(),
+                           performanceLine->objectLine()->field(2)->entry()});
+    for (capture::TreeGroup *group : {m_systemsTree.get(), m_performancesTree.get()}) {
+        group->setTreeSource(treeOfSession);
+        connect(group, &capture::TreeGroup::structureChanged, this, &GUI::updateResultFields);
+    }
+}
+
+// Rows for every member with text; the first row's fields are filled when its selection is handled.
+void GUI::fillTreeGroups(xml::Element provision)
+{
+    const auto members = [&provision](const QString &group, const QString &member) {
+        const xml::Element element = provision.firstChild(group);
+        return element.isNull() ? 0 : int(element.children(member).size());
+    };
+    m_systemsTree->clearRows();
+    m_systemsTree->fillRows(provision, members(QStringLiteral("systems"), QStringLiteral("system")));
+    m_systemsTree->selectFirstRow();
+    m_performancesTree->clearRows();
+    m_performancesTree->fillRows(provision,
+                                 members(QStringLiteral("actionPerformances"), QStringLiteral("actionPerformance")));
+    m_performancesTree->selectFirstRow();
 }
 
 void GUI::updateResultFields()

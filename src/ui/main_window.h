@@ -6,12 +6,14 @@
 // message boxes through the window's Dialogs, which must outlive the window, as must the workspace and the services.
 #pragma once
 
+#include "capture/tree_group.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
 #include "ui/field_widgets.h"
 #include "ui/text_window.h"
 #include "ui/tk_idioms.h"
+#include "ui/tree_group_view.h"
 #include "xml/document.h"
 
 #include <QPointer>
@@ -109,6 +111,9 @@ public:
     ClassificationFrames *classification() const { return m_classification; }
     Systems_Group *systemsGroup() const { return m_systems.get(); }
     Performances_Group *performancesGroup() const { return m_performances.get(); }
+    // The triple lists of the main subjects and of the action performances.
+    capture::TreeGroup &systemsTree() const { return *m_systemsTree; }
+    capture::TreeGroup &performancesTree() const { return *m_performancesTree; }
     tk::DropDown *modalVerbDropDown() const { return m_modalVerb->dropDown(); }
     QAbstractButton *addConditionsButton() const { return m_addConditions; }
     QAbstractButton *removeConditionsButton() const { return m_removeConditions; }
@@ -161,6 +166,9 @@ private:
     // A field written by the user or the program goes into the provision tree.
     void fieldChanged(int field, const QString &value, tk::WriteOrigin origin);
     void updateResultFields();
+    // The triple lists on the provision's tree: the groups, their views, the rows of a loaded provision.
+    void createTreeGroups();
+    void fillTreeGroups(xml::Element provision);
     void openNisoFileOpenDialog();
     void loadLastNisoDocument();
     void openHelpPage(const QString &fileName);
@@ -194,6 +202,10 @@ private:
     std::unique_ptr<Systems_Group> m_systems;
     std::unique_ptr<DropDownElement> m_modalVerb;
     std::unique_ptr<Performances_Group> m_performances;
+    std::unique_ptr<capture::TreeGroup> m_systemsTree;
+    std::unique_ptr<capture::TreeGroup> m_performancesTree;
+    std::unique_ptr<TreeGroupView> m_systemsView;
+    std::unique_ptr<TreeGroupView> m_performancesView;
     Result_Group *m_plainText = nullptr;
     QStackedLayout *m_views = nullptr;
     ProvisionListView *m_provisionList = nullptr;

@@ -135,6 +135,10 @@ void TreeGroupView::applyFills(const QList<capture::TreeFieldFill> &fills)
 {
     for (int i = 0; i < fills.size() && i < m_variables.size(); ++i) {
         const capture::TreeFieldFill &fill = fills.at(i);
+        if (m_filler) {
+            m_filler(i, fill);
+            continue;
+        }
         m_variables.at(i)->set(fill.text, tk::WriteOrigin::Silent);
         QLineEdit *entry = m_entries.value(i);
         if (!entry)

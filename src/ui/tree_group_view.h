@@ -12,6 +12,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -28,6 +30,10 @@ public:
                   QList<QLineEdit *> entries, QObject *parent = nullptr);
 
     capture::TreeGroup &group() { return m_group; }
+    // How a field shows a row's text and colours with its change handler off; by default the variable is set
+    // silently and the entry's palette follows. A window whose fields live in a capture model fills them there.
+    using FieldFiller = std::function<void(int column, const capture::TreeFieldFill &fill)>;
+    void setFieldFiller(FieldFiller filler) { m_filler = std::move(filler); }
     // The item that shows the row, null when there is none.
     QTreeWidgetItem *itemOf(quint64 id) const { return m_items.value(id); }
 
@@ -46,6 +52,7 @@ private:
     QList<tk::TextVariable *> m_variables;
     QList<QLineEdit *> m_entries;
     QHash<quint64, QTreeWidgetItem *> m_items;
+    FieldFiller m_filler;
     bool m_selectionQueued = false;
 };
 

@@ -82,6 +82,9 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
 
 GUI::~GUI()
 {
+    // The groups go before the model that points at them.
+    for (capture::TreeGroup *group : {m_systemsTree.get(), m_performancesTree.get()})
+        m_capture->detachTreeGroup(group);
     if (m_unstructuredWindow)
         m_unstructuredWindow->cancel();
 }
@@ -262,13 +265,11 @@ QWidget *GUI::createLevel4Tab()
     for (const FieldRow &row : m_performances->rows())
         m_fieldTable.push_back(row);
 
-    // Sub-windows, triple editing and term links come with the capture; until then these controls are
-    // shown but cannot be used.
+    createTreeGroups();
+
+    // Sub-windows and term links come with the capture; until then these controls are shown but cannot be
+    // used.
     QList<QAbstractButton *> pending{m_addConditions, m_removeConditions, m_performances->line()->conditionsButton()};
-    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()}) {
-        pending.append({c->add, c->clear, c->remove, c->up, c->down});
-        c->tree->setEnabled(false);
-    }
     for (const FieldRow &row : m_fieldTable)
         pending.append({row.firstButton, row.secondButton});
     for (QAbstractButton *b : pending) {
@@ -387,8 +388,6 @@ void GUI::loadLastNisoDocument()
 
 void GUI::clearEditor()
 {
-    for (const TripleListControls *c : {&m_systems->controls(), &m_performances->controls()})
-        c->tree->clear();
     m_capture->clearData();
     m_classification->clearData();
     m_documentMetadata->clearData();
@@ -490,6 +489,53 @@ void GUI::bindCaptureModel()
     using Button = capture::ConditionsButton;
     for (const Button b : {Button::Provision, Button::ActionPerformance})
         showConditionsButton(b, m_capture->conditionsButtonColor(b));
+}
+
+void GUI::createTreeGroups()
+{
+    const auto workingTree = [this] { return m_capture->workingTree(); };
+    const auto targets = [this](std::initializer_list<int> fields) {
+        QList<SharedTarget> list;
+        for (int i : fields)
+            list.append(m_targets[std::size_t(i)]);
+        return list;
+    };
+    const auto variables = [this](std::initializer_list<int> fields) {
+        QList<tk::TextVariable *> list;
+        for (int i : fields)
+            list.append(m_fieldVars[std::size_t(i)].get());
+        return list;
+    };
+    m_systemsTree = std::make_unique<capture::TreeGroup>(capture::TreeGroupKind::MainSubjects, targets({0, 1, 2}));
+    m_performancesTree =
+        std::make_unique<capture::TreeGroup>(capture::TreeGroupKind::ActionPerformances, targets({5, 6, 7, 8}));
+    m_systemsTree->setOperatorSource([this] { return m_capture->fieldText(3); });
+    m_performancesTree->setOperatorSource([this] { return m_capture->fieldText(9); });
+
+    const SystemLine *systemLine = m_systems->line();
+    const PerformanceLine *performanceLine = m_performances->line();
+    m_systemsView =
+        std::make_unique<TreeGroupView>(*m_systemsTree, m_systems->controls(), variables({0, 1, 2}),
+                                        QList<QLineEdit *>{systemLine->field(0)->entry(), systemLine->field(1)->entry(),
+                                                           systemLine->field(2)->entry()});
+    m_performancesView = std::make_unique<TreeGroupView>(
+        *m_performancesTree, m_performances->controls(), variables({5, 6, 7, 8}),
+        QList<QLineEdit *>{performanceLine->mainVerb()->entry(), performanceLine->objectLine()->field(0)->entry(),
+                           performanceLine->objectLine()->field(1)->entry(),
+                           performanceLine->objectLine()->field(2)->entry()});
+    for (const auto &[group, view] : {std::pair{m_systemsTree.get(), m_systemsView.get()},
+                                      std::pair{m_performancesTree.get(), m_performancesView.get()}}) {
+        group->setTreeSource(workingTree);
+        // A row's texts go into the model's fields without their change handler; the model colours them.
+        view->setFieldFiller([this, fields = group->fieldNumbers()](int column, const capture::TreeFieldFill &fill) {
+            m_capture->fillFieldQuietly(fields.at(column), fill.text, fill.foreground, fill.whiteBackground);
+        });
+        connect(group, &capture::TreeGroup::structureChanged, this, [this] {
+            m_capture->recomputeOperatorGroups();
+            m_capture->updateResultFields();
+        });
+        m_capture->attachTreeGroup(group);
+    }
 }
 
 void GUI::updateResultFields()

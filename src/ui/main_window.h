@@ -7,12 +7,14 @@
 #pragma once
 
 #include "capture/capture_model.h"
+#include "capture/tree_group.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
 #include "ui/field_widgets.h"
 #include "ui/text_window.h"
 #include "ui/tk_idioms.h"
+#include "ui/tree_group_view.h"
 #include "xml/document.h"
 
 #include <QPointer>
@@ -110,6 +112,9 @@ public:
     ClassificationFrames *classification() const { return m_classification; }
     Systems_Group *systemsGroup() const { return m_systems.get(); }
     Performances_Group *performancesGroup() const { return m_performances.get(); }
+    // The triple lists of the main subjects and of the action performances.
+    capture::TreeGroup &systemsTree() const { return *m_systemsTree; }
+    capture::TreeGroup &performancesTree() const { return *m_performancesTree; }
     tk::DropDown *modalVerbDropDown() const { return m_modalVerb->dropDown(); }
     QAbstractButton *addConditionsButton() const { return m_addConditions; }
     QAbstractButton *removeConditionsButton() const { return m_removeConditions; }
@@ -168,6 +173,8 @@ private:
     void showResultViews();
     void showFieldColors(int field);
     void showConditionsButton(capture::ConditionsButton button, model::Color color);
+    // The triple lists on the capture model's working tree: the groups attached to the model, and their views.
+    void createTreeGroups();
     void openNisoFileOpenDialog();
     void loadLastNisoDocument();
     void openHelpPage(const QString &fileName);
@@ -204,6 +211,10 @@ private:
     std::unique_ptr<Systems_Group> m_systems;
     std::unique_ptr<DropDownElement> m_modalVerb;
     std::unique_ptr<Performances_Group> m_performances;
+    std::unique_ptr<capture::TreeGroup> m_systemsTree;
+    std::unique_ptr<capture::TreeGroup> m_performancesTree;
+    std::unique_ptr<TreeGroupView> m_systemsView;
+    std::unique_ptr<TreeGroupView> m_performancesView;
     Result_Group *m_plainText = nullptr;
     QStackedLayout *m_views = nullptr;
     ProvisionListView *m_provisionList = nullptr;

@@ -136,7 +136,8 @@ private slots:
         });
         ui::GUI &gui = s.gui();
         QCOMPARE(s.entry(0)->text(), u"pump"_s);
-        QCOMPARE(gui.captureModel().target(0)->xPath, u"./systems/system/subject/subject/subject"_s);
+        // The first row of the main subjects is selected: the field points into member 1 of the two.
+        QCOMPARE(gui.captureModel().target(0)->xPath, u"./systems/system[1]/subject/subject/subject"_s);
         QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("blue"));
         QCOMPARE(s.entry(2)->palette().color(QPalette::Text), ui::tk::color("black"));
         QCOMPARE(gui.systemsGroup()->operatorDropDown()->value(), u"oder"_s);

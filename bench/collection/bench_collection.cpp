@@ -7,6 +7,7 @@
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "generators.h"
+#include "support/silent_editor.h"
 #include "xml/serializer.h"
 
 #include <QFile>
@@ -156,40 +157,11 @@ void BM_WriteCollectionFile(benchmark::State &state)
 
 // --- The save cycle of the session --------------------------------------------------------------------------
 
-// The window's side of the session does nothing: what is measured is the session's own work.
-class SilentEditor final : public collection::SessionEditor
-{
-public:
-    void clearEditor() override {}
-    void fillFromProvision(xml::Element) override {}
-    bool askSaveQuestion() override { return true; }
-    QString language() const override { return m_language; }
-    void setLanguage(const QString &language) override { m_language = language; }
-    QStringList referenceFields() const override { return m_fields; }
-    void setReferenceFields(const QStringList &fields) override { m_fields = fields; }
-    void showProvisionNumber(const QString &, const QString &) override {}
-    void showPathLabel(const QString &) override {}
-    void showProvisionList(const std::vector<collection::ListSegment> &) override {}
-    void refreshPanels(xml::Element) override {}
-    void refreshVowlScope() override {}
-    QString askSaveFileName(const QString &, const QString &, const QString &, const QStringList &) override
-    {
-        return {};
-    }
-    void reportError(const QString &message) override { errors.append(message); }
-
-    QStringList errors;
-
-private:
-    QString m_language;
-    QStringList m_fields{QString(), QString(), QString(), QString()};
-};
-
 // A session on a copy of the generated collection with provision 1000 in the editor.
 struct SaveCycle
 {
     QTemporaryDir dir;
-    SilentEditor editor;
+    test::SilentEditor editor; // the window's side does nothing: what is measured is the session's own work
     collection::Workspace workspace;
     std::unique_ptr<collection::Session> session;
     int edits = 0;

@@ -108,17 +108,31 @@ QString programFolderPath(const CliContext &ctx)
     return QDir::cleanPath(QString(ctx.programFolder).replace(u"//"_s, u"/"_s));
 }
 
+// The start both exports share: the arguments parsed into *a, the term database opened, the collection loaded.
+// On a failure nothing is returned and *rc holds the exit code (the message is printed).
+std::optional<LoadedSet> startExport(const QStringList &args, const CliContext &ctx, const QString &usage,
+                                     bool outputRequired, RdfArgs *a, int *rc)
+{
+    *rc = parseRdfArgs(args, ctx, usage, outputRequired, a);
+    if (*rc != ExitOk)
+        return std::nullopt;
+    *rc = ExitFailure;
+    if (!openExportDatabase(*a, ctx))
+        return std::nullopt;
+    std::optional<LoadedSet> set = loadSet(a->collection, &ctx.workspace->termData(), ctx);
+    if (set)
+        *rc = ExitOk;
+    return set;
+}
+
 int runExportRdf(const QStringList &args, const CliContext &ctx)
 {
     const QString usage = u"export rdf COLLECTION.xml [-o OUT.rdf] [--language en|fr|de] [--term-db FILE]"_s;
     RdfArgs a;
-    if (const int rc = parseRdfArgs(args, ctx, usage, false, &a); rc != ExitOk)
-        return rc;
-    if (!openExportDatabase(a, ctx))
-        return ExitFailure;
-    const std::optional<LoadedSet> set = loadSet(a.collection, &ctx.workspace->termData(), ctx);
+    int rc = ExitOk;
+    const std::optional<LoadedSet> set = startExport(args, ctx, usage, false, &a, &rc);
     if (!set)
-        return ExitFailure;
+        return rc;
     ontology::RDFExport exporter(set->collection.root(), QDir::fromNativeSeparators(a.collection), set->tripleList,
                                  ctx.workspace->termDatabase());
     setUpExporter(exporter, a, ctx);
@@ -142,13 +156,10 @@ int runExportVowl(const QStringList &args, const CliContext &ctx)
 {
     const QString usage = u"export vowl COLLECTION.xml -o FOLDER [--language en|fr|de] [--term-db FILE]"_s;
     RdfArgs a;
-    if (const int rc = parseRdfArgs(args, ctx, usage, true, &a); rc != ExitOk)
-        return rc;
-    if (!openExportDatabase(a, ctx))
-        return ExitFailure;
-    const std::optional<LoadedSet> set = loadSet(a.collection, &ctx.workspace->termData(), ctx);
+    int rc = ExitOk;
+    const std::optional<LoadedSet> set = startExport(args, ctx, usage, true, &a, &rc);
     if (!set)
-        return ExitFailure;
+        return rc;
     const QString folder = QDir::cleanPath(QDir(a.output).absolutePath());
     if (!QDir().mkpath(folder)) {
         ctx.printError(u"the folder %1 could not be created"_s.arg(QDir::toNativeSeparators(folder)));

@@ -1,6 +1,6 @@
 #include "capture/unstructured_text.h"
 
-#include <algorithm>
+#include "xml/spaces.h"
 
 namespace vorlex::capture {
 
@@ -12,7 +12,7 @@ std::optional<QString> unstructuredText(xml::Element metadata)
     if (element.isNull())
         return std::nullopt;
     const QString text = element.text();
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+    if (xml::onlyWhiteSpace(text))
         return std::nullopt;
     return text;
 }

@@ -355,12 +355,51 @@ private:
 // Bytes gathered up to about this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 20;
 
+// The file form of a collection going into an AtomicFileWriter through one buffer, which goes to the file in
+// pieces of about kWriteChunk: between the root's children, and between containers appended after them.
+class ChunkedFileForm
+{
+    Q_DISABLE_COPY_MOVE(ChunkedFileForm)
+
+public:
+    explicit ChunkedFileForm(AtomicFileWriter &file) : m_file(file), m_writer(m_buffer)
+    {
+        m_buffer.reserve(kWriteChunk + (kWriteChunk >> 2));
+        m_writer.declaration();
+    }
+
+    // The root's start tag and its children; the end tag is for close(), after anything appended.
+    void openWithChildren(xml::Element root)
+    {
+        m_writer.open(root);
+        m_writer.writeChildren(root, [this] { flush(); });
+    }
+
+    void flush()
+    {
+        if (m_buffer.size() < kWriteChunk)
+            return;
+        m_file.write(m_buffer);
+        m_buffer.resize(0); // keeps the buffer's memory for the next chunk
+    }
+
+    // The root's end tag.
+    void close() { m_writer.close(); }
+    // What is left in the buffer goes to the file.
+    void writeRest() { m_file.write(m_buffer); }
+
+    xml::FileFormWriter &writer() { return m_writer; }
+
+private:
+    AtomicFileWriter &m_file;
+    QByteArray m_buffer;
+    xml::FileFormWriter m_writer;
+};
+
 class StreamingAppender final : public ContainerAppender
 {
 public:
-    StreamingAppender(AtomicFileWriter &file, QByteArray &buffer, xml::FileFormWriter &writer,
-                      const model::TermIdResolver &resolver)
-        : m_file(file), m_buffer(buffer), m_writer(writer), m_identifiers(resolver)
+    StreamingAppender(ChunkedFileForm &out, const model::TermIdResolver &resolver) : m_out(out), m_identifiers(resolver)
     {}
 
     void prepare(xml::Element container) override
@@ -372,24 +411,16 @@ public:
     void append(xml::Element container) override
     {
         prepare(container);
-        m_writer.write(container);
+        m_out.writer().write(container);
         flush();
     }
 
-    xml::FileFormWriter &writer() override { return m_writer; }
+    xml::FileFormWriter &writer() override { return m_out.writer(); }
 
-    void flush() override
-    {
-        if (m_buffer.size() < kWriteChunk)
-            return;
-        m_file.write(m_buffer);
-        m_buffer.resize(0); // keeps the buffer's memory for the next chunk
-    }
+    void flush() override { m_out.flush(); }
 
 private:
-    AtomicFileWriter &m_file;
-    QByteArray &m_buffer;
-    xml::FileFormWriter &m_writer;
+    ChunkedFileForm &m_out;
     model::ContainerIdentifierRebuild m_identifiers;
 };
 
@@ -450,48 +481,34 @@ WriteResult writeDiscardedCollectionFile(xml::Document &collection, const QStrin
     cleanXMLForSavingInPlace(collection);
 
     AtomicFileWriter file(filepath);
-    QByteArray buffer;
-    buffer.reserve(kWriteChunk + (kWriteChunk >> 2));
-    xml::FileFormWriter writer(buffer);
-    writer.declaration();
+    ChunkedFileForm out(file);
     if (const xml::Element root = collection.root()) {
-        writer.open(root);
-        writer.writeChildren(root);
+        out.openWithChildren(root);
         if (appendContainers) {
-            StreamingAppender appender(file, buffer, writer, resolver);
+            StreamingAppender appender(out, resolver);
             appendContainers(appender);
         }
-        writer.close();
+        out.close();
     }
     if (progress.cancelled())
         return file.cancel(cancelled);
-    file.write(buffer);
+    out.writeRest();
     return file.finish();
 }
 
 PreparedWrite writePreparedCollection(const xml::Document &collection, const QString &filepath)
 {
-    PreparedWrite out;
+    PreparedWrite written;
     AtomicFileWriter file(filepath);
-    QByteArray buffer;
-    buffer.reserve(kWriteChunk + (kWriteChunk >> 2));
-    xml::FileFormWriter writer(buffer);
-    writer.declaration();
+    ChunkedFileForm out(file);
     if (const xml::Element root = collection.root()) {
-        writer.open(root);
-        // The buffer goes to the file in pieces of about kWriteChunk, between the root's children.
-        writer.writeChildren(root, [&] {
-            if (buffer.size() < kWriteChunk)
-                return;
-            file.write(buffer);
-            buffer.resize(0);
-        });
-        writer.close();
+        out.openWithChildren(root);
+        out.close();
     }
-    file.write(buffer);
-    out.result = file.finish(&out.stamp);
-    out.readsBackExactly = out.result.ok && writer.readsBackExactly();
-    return out;
+    out.writeRest();
+    written.result = file.finish(&written.stamp);
+    written.readsBackExactly = written.result.ok && out.writer().readsBackExactly();
+    return written;
 }
 
 QByteArray newCollectionFileBytes()

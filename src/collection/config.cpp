@@ -162,22 +162,28 @@ QString Config::nisoPath() const
     return lastNisoPath + u'/' + lastNisoXmlFile;
 }
 
+namespace {
+
+// Stores path split into its folder and file name; true when either changed.
+bool storeSplitPath(const QString &path, QString &folder, QString &name)
+{
+    auto [newFolder, newName] = splitAtLastSlash(path);
+    const bool changed = newFolder != folder || newName != name;
+    folder = newFolder;
+    name = newName;
+    return changed;
+}
+
+} // namespace
+
 bool Config::setCollectionPath(const QString &path)
 {
-    auto [folder, name] = splitAtLastSlash(path);
-    const bool changed = folder != lastPath || name != lastXmlFile;
-    lastPath = folder;
-    lastXmlFile = name;
-    return changed;
+    return storeSplitPath(path, lastPath, lastXmlFile);
 }
 
 bool Config::setNisoPath(const QString &path)
 {
-    auto [folder, name] = splitAtLastSlash(path);
-    const bool changed = folder != lastNisoPath || name != lastNisoXmlFile;
-    lastNisoPath = folder;
-    lastNisoXmlFile = name;
-    return changed;
+    return storeSplitPath(path, lastNisoPath, lastNisoXmlFile);
 }
 
 Config Config::defaults(const QString &scriptpath)

@@ -14,15 +14,6 @@ using xml::Element;
 
 namespace {
 
-bool hasNonWhiteSpace(const QString &text)
-{
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return true;
-    }
-    return false;
-}
-
 QString withoutArticle(const QString &text)
 {
     static const QRegularExpression article(QStringLiteral("^(the|a|an) +"), QRegularExpression::CaseInsensitiveOption);
@@ -49,7 +40,7 @@ QString firstTermText(Element root, bool objectsToo, bool includeRoot)
         if (!includeRoot && e == root)
             continue;
         const bool named = e.tag() == u"subject" || (objectsToo && e.tag() == u"object");
-        if (named && hasNonWhiteSpace(e.text()))
+        if (named && !xml::onlyWhiteSpace(e.text()))
             return withoutArticle(e.text());
     }
     return {};
@@ -88,7 +79,7 @@ QString shortText(Element container, const QString &kind)
         if (!subject.isEmpty())
             subjects.append(subject);
         const Element predicate = child(triple, u"predicate");
-        if (!predicate.isNull() && hasNonWhiteSpace(predicate.text()))
+        if (!predicate.isNull() && !xml::onlyWhiteSpace(predicate.text()))
             predicates.append(predicate.text());
         const QString object = firstTermText(child(triple, u"object"), true, false);
         if (!object.isEmpty())
@@ -144,13 +135,13 @@ ProvisionListTexts getMetadataFromXML(Element container)
     };
 
     QStringList reference;
-    if (hasNonWhiteSpace(meta(u"doc")))
+    if (!xml::onlyWhiteSpace(meta(u"doc")))
         reference.append(meta(u"doc"));
-    if (hasNonWhiteSpace(meta(u"chapter")))
+    if (!xml::onlyWhiteSpace(meta(u"chapter")))
         reference.append(meta(u"chapter"));
-    if (hasNonWhiteSpace(meta(u"paragraph")))
+    if (!xml::onlyWhiteSpace(meta(u"paragraph")))
         reference.append(u"p. " + meta(u"paragraph"));
-    if (hasNonWhiteSpace(meta(u"sentence")))
+    if (!xml::onlyWhiteSpace(meta(u"sentence")))
         reference.append(u"sentence " + meta(u"sentence"));
     texts.docRef = reference.join(QStringLiteral(", "));
     const QString language = meta(u"language");
@@ -189,7 +180,7 @@ ProvisionListTexts getMetadataFromXML(Element container)
     const Element provision = child(c, u"provision");
     for (const Element &ap : childrenOf(child(provision, u"actionPerformances"), u"actionPerformance")) {
         for (const Element &verb : ap.iter(QStringLiteral("mainverb"))) {
-            if (hasNonWhiteSpace(verb.text()))
+            if (!xml::onlyWhiteSpace(verb.text()))
                 mainVerbs.append(verb.text());
         }
     }
@@ -198,7 +189,7 @@ ProvisionListTexts getMetadataFromXML(Element container)
     QStringList links;
     for (const Element &condition : childrenOf(child(provision, u"conditions"), u"condition")) {
         const Element link = child(condition, u"externalLink");
-        if (!link.isNull() && hasNonWhiteSpace(link.text()))
+        if (!link.isNull() && !xml::onlyWhiteSpace(link.text()))
             links.append(link.text());
     }
     if (!links.isEmpty())

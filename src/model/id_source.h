@@ -3,6 +3,7 @@
 // the program's ID source; tests pass a sequential one (tests/support). Nothing here fails.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vorlex::model {
@@ -25,5 +26,8 @@ public:
 // The name-based UUID (version 3, X.500 name space of RFC 4122) of name as UTF-8, as 32 lower-case
 // hexadecimal digits.
 QString nameBasedUuidHex(const QString &name);
+
+// The same from the name's UTF-8 bytes, as the identifier rebuild holds them (no round trip through QString).
+QByteArray nameBasedUuidHexUtf8(const QByteArray &utf8);
 
 } // namespace vorlex::model

@@ -3,15 +3,13 @@
 // rebuild stated step by step on the element tree with getTextElementData, generateCompositeUUID and
 // appendToTripleList. Both must change together; tests/model/test_triple_list.cpp compares every byte of the
 // tree and the whole list on random collections (rebuildMatchesTheDefinition, and oneRebuildReachesTheFixedPoint
-// on deeply nested ones). Its name-based UUIDs (UuidV3) are checked there against QUuid's as well.
+// on deeply nested ones). Name-based UUIDs come from nameBasedUuidHexUtf8 (id_source.h), as everywhere else.
 #include "model/triple_list.h"
 
 #include "xml/rebuild_support.h"
 #include "xml/spaces.h"
 
-#include <QCryptographicHash>
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 #include <utility>
@@ -76,42 +74,6 @@ const std::vector<QByteArray> &rebuildTags()
     return tags;
 }
 
-// Name-based UUIDs (version 3, X.500 name space) as 32 lower-case hex digits, with one reused hash object.
-class UuidV3
-{
-public:
-    UuidV3() : m_hash(QCryptographicHash::Md5)
-    {
-        static const QUuid x500Namespace(QStringLiteral("6ba7b814-9dad-11d1-80b4-00c04fd430c8"));
-        m_namespace = x500Namespace.toRfc4122();
-    }
-
-    // Writes the 32 digits of the UUID of name (UTF-8) to out.
-    void hex(QByteArrayView name, char *out)
-    {
-        m_hash.reset();
-        m_hash.addData(m_namespace);
-        m_hash.addData(name);
-        const QByteArrayView md5 = m_hash.resultView();
-        static const char digits[] = "0123456789abcdef";
-        for (int i = 0; i < 16; ++i) {
-            auto b = static_cast<unsigned char>(md5[i]);
-            if (i == 6)
-                b = static_cast<unsigned char>((b & 0x0F) | 0x30); // version 3
-            else if (i == 8)
-                b = static_cast<unsigned char>((b & 0x3F) | 0x80); // RFC 4122 variant
-            out[2 * i] = digits[b >> 4];
-            out[2 * i + 1] = digits[b & 0x0F];
-        }
-    }
-
-private:
-    QCryptographicHash m_hash;
-    QByteArray m_namespace;
-};
-
-// The rebuild over one container at a time, on a flat view of its subtree: tags are compared as bytes,
-// texts are read where they lie, blankness and the first termID of every subtree are found in one pass each,
 // What the rebuild does with a structure element; decided by texts and tags alone (never by an identifier), so
 // the decision is the same in every rebuild of an unchanged tree.
 enum class Role
@@ -395,9 +357,7 @@ private:
             m_tree.setAttribute(i, QByteArrayView());
             return;
         }
-        char id[32];
-        m_uuid.hex(m_name, id);
-        m_tree.setAttribute(i, QByteArrayView(id, 32));
+        m_tree.setAttribute(i, nameBasedUuidHexUtf8(m_name));
     }
 
     void setIdentifier(int i)
@@ -482,7 +442,6 @@ private:
     std::vector<QString> m_paths; // element path of each element of the view, null until needed
     QByteArray m_bytes;           // joined texts
     QByteArray m_name;            // composite name
-    UuidV3 m_uuid;
     xml::Element m_container;
     QString m_containerPath; // null until needed for the current container
     xml::Element m_positionsParent;

@@ -2,6 +2,8 @@
 // both must change together (tests/model/test_triple_list.cpp compares them on random collections).
 #include "model/triple_list_reference.h"
 
+#include "xml/spaces.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -11,11 +13,6 @@ namespace vorlex::model {
 namespace {
 
 const QString termIdName = QStringLiteral("termID");
-
-bool words(const QString &t)
-{
-    return std::any_of(t.begin(), t.end(), [](QChar c) { return c != u' '; });
-}
 
 bool isStructureTag(const QString &tag)
 {
@@ -52,7 +49,7 @@ QString cleanedTriple(const TextElementData &s, const TextElementData &p, const 
 bool ownContent(xml::Element part)
 {
     return elementHasProperty(part) || (hasChildNamed(part, QStringLiteral("property")) && !part.isBlank()) ||
-           words(part.text());
+           !xml::onlySpaces(part.text());
 }
 
 enum class Role
@@ -68,7 +65,7 @@ Role role(xml::Element e)
     if (elementHasProperty(e))
         return Role::WithProperty;
     const bool propertyForm = hasChildNamed(e, QStringLiteral("property"));
-    const bool emptyOfOwnContent = propertyForm ? e.isBlank() : !words(e.text());
+    const bool emptyOfOwnContent = propertyForm ? e.isBlank() : xml::onlySpaces(e.text());
     if (!emptyOfOwnContent)
         return Role::None;
     const xml::Element s = e.firstChild(QStringLiteral("subject"));
@@ -91,7 +88,7 @@ void setIdentifiers(xml::Element e, const TermDataList &termData)
     const Role r = role(e);
     // A slot in property form without a property keeps no identifier of its own.
     if (r != Role::WithProperty && (e.tag() == u"subject" || e.tag() == u"object") &&
-        hasChildNamed(e, QStringLiteral("property")) && words(e.attribute(termIdName)))
+        hasChildNamed(e, QStringLiteral("property")) && !xml::onlySpaces(e.attribute(termIdName)))
         e.setAttribute(termIdName, QString());
     if (r != Role::None)
         e.setAttribute(termIdName, generateCompositeUUID(e, termData));

@@ -6,6 +6,7 @@
 #include "terminology/term_database.h"
 #include "xml/field_path.h"
 #include "xml/serializer.h"
+#include "xml/spaces.h"
 
 #include <algorithm>
 
@@ -14,15 +15,6 @@ using namespace Qt::StringLiterals;
 namespace vorlex::ontology {
 
 namespace {
-
-bool hasNonSpace(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ')
-            return true;
-    }
-    return false;
-}
 
 QString dbFailure(terminology::TermDatabase *db, const QString &what)
 {
@@ -106,7 +98,7 @@ QStringList RDFExport::linkedLogIds() const
         return ids;
     for (const xml::Element e : m_set.iter()) {
         const QString id = e.attribute(QLatin1String(model::attr::termID));
-        if (!id.isEmpty() && hasNonSpace(e.text()))
+        if (!id.isEmpty() && !xml::onlySpaces(e.text()))
             ids.append(id);
     }
     return ids;
@@ -286,7 +278,7 @@ LogicalOperator RDFExport::getLogicalOperator(xml::Element xmlElement) const
 QString RDFExport::getModality(const std::optional<QString> &modalverb) const
 {
     const QString fallback = QStringLiteral("definition / statement");
-    if (!modalverb || !hasNonSpace(*modalverb))
+    if (!modalverb || xml::onlySpaces(*modalverb))
         return fallback;
     // A typed verb outside the table has no modality: it reads as a definition or statement too.
     const std::optional<QString> modality = model::modalityOf(*modalverb, m_language);

@@ -6,6 +6,7 @@
 #include "model/swap_triples.h"
 #include "model/tags.h"
 #include "model/triple_list.h"
+#include "xml/spaces.h"
 
 #include <QUrl>
 
@@ -16,15 +17,6 @@ namespace {
 using model::latin1;
 namespace tag = model::tag;
 
-bool hasNonSpace(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ')
-            return true;
-    }
-    return false;
-}
-
 QString termIdOf(xml::Element e)
 {
     return e.attribute(latin1(model::attr::termID));
@@ -33,7 +25,7 @@ QString termIdOf(xml::Element e)
 // A non-empty termID and text with a character other than a space.
 bool isLinked(xml::Element e)
 {
-    return hasNonSpace(termIdOf(e)) && hasNonSpace(e.text());
+    return !xml::onlySpaces(termIdOf(e)) && !xml::onlySpaces(e.text());
 }
 
 // "Without text": no text at all; a text of spaces counts as text.
@@ -109,7 +101,7 @@ void RDFExport::walkContainer(xml::Element container)
     bool anyReference = false;
     for (const char *name : {"doc", "chapter", "paragraph", "sentence"}) {
         const QString value = metadata.attribute(QLatin1String(name));
-        anyReference = anyReference || hasNonSpace(value);
+        anyReference = anyReference || !xml::onlySpaces(value);
         reference.append(value);
     }
     if (anyReference)
@@ -170,7 +162,7 @@ void RDFExport::createSyntaxProperty(xml::Element predicate)
     m_syntaxTriples.insert(key);
     s = resolve(s);
     o = resolve(o);
-    if (!hasNonSpace(s) || !(hasNonSpace(o) || hasNonSpace(p)))
+    if (xml::onlySpaces(s) || (xml::onlySpaces(o) && xml::onlySpaces(p)))
         return;
     m_syntaxProperties.push_back(createPropertyRelation(p, PropertyDomain{s, {}}, PropertyRange::ofId(o)));
 }
@@ -267,7 +259,7 @@ void RDFExport::createTripleElementCollection(xml::Element triple)
         return;
     const QString s = resolve(termIdOf(subject));
     const QString o = resolve(termIdOf(object));
-    if (!hasNonSpace(s) || !hasNonSpace(o))
+    if (xml::onlySpaces(s) || xml::onlySpaces(o))
         return;
     xml::OwnedElement collection =
         createCollection({s, o}, LogicalOperator::Intersection, triple.attributeIfPresent(latin1(model::attr::termID)));

@@ -93,25 +93,32 @@ QString entryText(const ParagraphEntry &entry)
     return nisoElementText(entry.element);
 }
 
+// Calls visit(e, path, sections) for every element e of root's tree, in document order, that wanted(e) accepts,
+// with e's node path and one section cache for the whole walk.
+template <typename Wanted, typename Visit> void forEachWanted(xml::Element root, Wanted wanted, Visit visit)
+{
+    if (!root)
+        return;
+    xml::NodePathCache paths;
+    SectionCache sections;
+    for (xml::Element e = root; e; e = nextInTree(e, root)) {
+        if (wanted(e))
+            visit(e, paths.path(e), sections);
+    }
+}
+
 } // namespace
 
 std::vector<ParagraphEntry> extractParagraphs(xml::Element root)
 {
     std::vector<ParagraphEntry> entries;
-    if (!root)
-        return entries;
-    xml::NodePathCache paths;
-    SectionCache sections;
-    for (xml::Element e = root; e; e = nextInTree(e, root)) {
-        const bool paragraph = isNiso(e, "p");
-        if (!paragraph && !isNiso(e, "term-sec"))
-            continue;
-        const QString path = paths.path(e);
+    const auto wanted = [](xml::Element e) { return isNiso(e, "p") || isNiso(e, "term-sec"); };
+    forEachWanted(root, wanted, [&entries](xml::Element e, const QString &path, SectionCache &sections) {
         if (path.contains(u"table-wrap"))
-            continue;
-        if (paragraph) {
+            return;
+        if (isNiso(e, "p")) {
             if (!path.contains(u"sec") && !path.contains(u"app"))
-                continue;
+                return;
             const SectionData section = sections.of(e, path);
             ParagraphEntry entry;
             entry.kind = EntryKind::Paragraph;
@@ -125,12 +132,12 @@ std::vector<ParagraphEntry> extractParagraphs(xml::Element root)
             entry.secLabel = section.label;
             entry.pId = e.attribute(u"id"_s);
             entries.push_back(std::move(entry));
-            continue;
+            return;
         }
         // A term section without a TBX language set yields nothing.
         const xml::Element langSet = tbxChild(tbxChild(e, "termEntry"), "langSet");
         if (!langSet)
-            continue;
+            return;
         ParagraphEntry base;
         base.absolutePath = path;
         base.relativePath = relativeFromAbsolute(path);
@@ -152,21 +159,15 @@ std::vector<ParagraphEntry> extractParagraphs(xml::Element root)
                 entries.push_back(std::move(item));
             }
         }
-    }
+    });
     return entries;
 }
 
 std::vector<SentenceRecord> extractTables(xml::Element root)
 {
     std::vector<SentenceRecord> records;
-    if (!root)
-        return records;
-    xml::NodePathCache paths;
-    SectionCache sections;
-    for (xml::Element e = root; e; e = nextInTree(e, root)) {
-        if (!isNiso(e, "table-wrap"))
-            continue;
-        const QString path = paths.path(e);
+    const auto wanted = [](xml::Element e) { return isNiso(e, "table-wrap"); };
+    forEachWanted(root, wanted, [&records](xml::Element e, const QString &path, SectionCache &sections) {
         SectionData section;
         QString tableId;
         if (path.contains(u"sec") || path.contains(u"app")) {
@@ -189,7 +190,7 @@ std::vector<SentenceRecord> extractTables(xml::Element root)
         record.externalRef = refs.std.join(u'#');
         record.tableWrap = e;
         records.push_back(std::move(record));
-    }
+    });
     return records;
 }
 

@@ -513,9 +513,8 @@ bool Element::isBlankIgnoringAllWhitespace() const
     if (!m_node)
         return true;
     for (const QString &piece : itertext()) {
-        for (QChar c : piece)
-            if (!c.isSpace())
-                return false;
+        if (!onlyWhiteSpace(piece))
+            return false;
     }
     return true;
 }

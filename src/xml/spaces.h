@@ -1,6 +1,6 @@
-// The one "blank" test of the provision rules: a text of nothing but U+0020 spaces (or nothing at all). Tabs
-// and line breaks count as content here; the clean-up before writing, which ignores all white space, uses
-// Element::isBlankIgnoringAllWhitespace instead. Pure functions.
+// The two "blank" tests. onlySpaces is the one of the provision rules: a text of nothing but U+0020 spaces (or
+// nothing at all); tabs and line breaks count as content there. onlyWhiteSpace ignores all white space
+// (QChar::isSpace), as the clean-up before writing and the provision list do. Pure functions.
 #pragma once
 
 #include <QByteArrayView>
@@ -22,6 +22,16 @@ inline bool onlySpaces(QByteArrayView utf8)
 {
     for (const char c : utf8) {
         if (c != ' ')
+            return false;
+    }
+    return true;
+}
+
+// True when every character of text is white space (QChar::isSpace), or text is empty.
+inline bool onlyWhiteSpace(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
             return false;
     }
     return true;

@@ -1,9 +1,9 @@
 // vorlex-cli run as a real subprocess: help, usage errors and exit codes, new, normalize, paths.
+#include "support/process_run.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,31 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QString cliPath()
-{
-    return QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli";
-}
+using Run = vorlex::test::ProcessRun;
+using vorlex::test::cliPath;
 
 Run runCli(const QStringList &args, const QString &program = cliPath(), const QProcessEnvironment &env = {})
 {
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return vorlex::test::runProcess(program, args, {}, env);
 }
 
 const QByteArray kNewFile = "<?xml version='1.0' encoding='UTF-8'?>\n<provisionCollection />";

@@ -1,9 +1,9 @@
 // vorlex-cli export text|html|reqif run as a real subprocess against the staged program folder.
+#include "support/process_run.h"
 #include "support/test_support.h"
 #include "xml/document.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,25 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli"_s, args);
-    Run r;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using Run = vorlex::test::ProcessRun;
+using vorlex::test::runCli;
 
 QString exportFixture()
 {

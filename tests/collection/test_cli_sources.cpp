@@ -2,10 +2,10 @@
 #include "collection/collection_file.h"
 #include "model/plain_text.h"
 #include "sources/source_panel.h"
+#include "support/process_run.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,29 +14,12 @@ using namespace vorlex;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QString cliPath()
-{
-    return QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli"_s;
-}
+using Run = test::ProcessRun;
+using test::cliPath;
 
 Run runCli(const QStringList &args, const QString &programFolder)
 {
-    QProcess process;
-    process.start(cliPath(), QStringList{u"--program-folder"_s, programFolder} + args);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return test::runCliIn(programFolder, args);
 }
 
 } // namespace

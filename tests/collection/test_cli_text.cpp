@@ -1,8 +1,8 @@
 // vorlex-cli "text" and "hash", run as the real executable. Expected digests were computed independently.
+#include "support/process_run.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,33 +11,12 @@ using namespace vorlex;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QString cliPath()
-{
-    return QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli"_s;
-}
+using Run = test::ProcessRun;
+using test::cliPath;
 
 Run runCli(const QStringList &args, const QString &programFolder, const QByteArray &input = {})
 {
-    QProcess process;
-    process.start(cliPath(), QStringList{u"--program-folder"_s, programFolder} + args);
-    if (!process.waitForStarted(60000))
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return test::runCliIn(programFolder, args, input);
 }
 
 QString slot(const QString &name, const QString &head)

@@ -3,6 +3,7 @@
 // clock; the language codes; the browser opener; the databases dated and identified by the workspace's seams.
 #include "collection/session.h"
 #include "collection/workspace.h"
+#include "support/silent_editor.h"
 #include "support/term_db_fixture.h"
 #include "support/test_seams.h"
 #include "support/test_support.h"
@@ -17,34 +18,6 @@ using collection::Workspace;
 Q_DECLARE_METATYPE(vorlex::model::Language)
 
 namespace {
-
-// An editor that shows nothing and remembers the language it was given.
-class QuietEditor final : public collection::SessionEditor
-{
-public:
-    void clearEditor() override {}
-    void fillFromProvision(xml::Element) override {}
-    bool askSaveQuestion() override { return false; }
-    QString language() const override { return m_language; }
-    void setLanguage(const QString &language) override { m_language = language; }
-    QStringList referenceFields() const override { return {QString(), QString(), QString(), QString()}; }
-    void setReferenceFields(const QStringList &) override {}
-    void showProvisionNumber(const QString &, const QString &) override {}
-    void showPathLabel(const QString &) override {}
-    void showProvisionList(const std::vector<collection::ListSegment> &) override {}
-    void refreshPanels(xml::Element) override {}
-    void refreshVowlScope() override {}
-    QString askSaveFileName(const QString &, const QString &, const QString &, const QStringList &) override
-    {
-        return {};
-    }
-    void reportError(const QString &message) override { errors.append(message); }
-
-    QStringList errors;
-
-private:
-    QString m_language;
-};
 
 // A collection with one provision in the given language: the system "cable has screen" linked through the
 // log IDs L-cable-n, L-has-n, L-screen-n.
@@ -76,7 +49,7 @@ struct Run
     test::FixedClock clock;
     test::SequentialIds ids;
     Workspace workspace;
-    QuietEditor editor;
+    test::SilentEditor editor{false};
     std::unique_ptr<collection::Session> session;
 
     Run(model::TimePoint start, const QString &idPrefix) : clock(start), ids(idPrefix, 4, 10), workspace(clock, ids)

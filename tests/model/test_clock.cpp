@@ -161,6 +161,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         QCOMPARE(nameBasedUuidHex(name), expected);
+        // The UTF-8 form the identifier rebuild uses.
+        QCOMPARE(nameBasedUuidHexUtf8(name.toUtf8()), expected.toLatin1());
     }
 };
 

@@ -1,12 +1,12 @@
 // vorlex-cli export rdf|vowl through the real executable and the staged converter and viewer page.
 #include "rdf_test_support.h"
 
+#include "support/process_run.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,27 +16,10 @@ using namespace vorlex::test;
 
 namespace {
 
-const QString cli = QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli"_s;
+const QString cli = vorlex::test::cliPath();
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(cli, args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using Run = vorlex::test::ProcessRun;
+using vorlex::test::runCli;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace vorlex;
@@ -56,6 +57,42 @@ struct Recorder
         };
         return s;
     }
+};
+
+// The valve fixture, seeded terms and a program folder of its own with the staged converter and viewer page,
+// the left-overs of an earlier view (vowl_tmp/19990101000000_old.rdf and the given viewer data), and a view
+// request on them with the recorded browser seams ("firefox" on the path). ready() tells whether it was made.
+struct ValveView
+{
+    TermDbFixture db;
+    LoadedCollection loaded;
+    QTemporaryDir program;
+    std::unique_ptr<terminology::DatabaseTermDataSource> termData;
+    Recorder browser;
+    ontology::VowlViewRequest request;
+
+    explicit ValveView(const QByteArray &oldViewerData)
+    {
+        m_ready = db.isValid() && seedValveTerms(db) && makeProgramFolder(program) &&
+                  QDir().mkpath(program.filePath(u"vowl_tmp"_s)) &&
+                  writeAll(program.filePath(u"vowl_tmp/19990101000000_old.rdf"_s), "old") &&
+                  writeAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s), oldViewerData);
+        if (!m_ready)
+            return;
+        loaded = loadCollection(fixturePath(u"ontology/valves.xml"_s), db.db.get());
+        termData = std::make_unique<terminology::DatabaseTermDataSource>(db.db.get());
+        browser.onPath = {u"firefox"_s};
+        request.programFolder = program.path();
+        request.collectionPath = u"C:/data/valves.xml"_s;
+        request.localTime = QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9));
+        request.database = db.db.get();
+        request.termData = termData.get();
+        request.browser = browser.seams();
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    bool m_ready = false;
 };
 
 } // namespace
@@ -173,27 +210,13 @@ private slots:
     {
         if (!converterStaged())
             QSKIP("the converter is not staged in the build's program folder (build target owl2vowl)");
-        TermDbFixture db;
-        QVERIFY(db.isValid());
-        QVERIFY(seedValveTerms(db));
-        LoadedCollection loaded = loadCollection(fixturePath(u"ontology/valves.xml"_s), db.db.get());
-        QTemporaryDir program;
-        QVERIFY(makeProgramFolder(program));
-        // Left-overs of an earlier view.
-        QVERIFY(QDir().mkpath(program.filePath(u"vowl_tmp"_s)));
-        QVERIFY(writeAll(program.filePath(u"vowl_tmp/19990101000000_old.rdf"_s), "old"));
-        QVERIFY(writeAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s), "stale"));
-
-        terminology::DatabaseTermDataSource termData(db.db.get());
-        Recorder r;
-        r.onPath = {u"firefox"_s};
-        ontology::VowlViewRequest request;
-        request.programFolder = program.path();
-        request.collectionPath = u"C:/data/valves.xml"_s;
-        request.localTime = QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9));
-        request.database = db.db.get();
-        request.termData = &termData;
-        request.browser = r.seams();
+        // Left-overs of an earlier view: a temporary file and stale viewer data.
+        ValveView view("stale");
+        QVERIFY(view.ready());
+        ontology::VowlViewRequest &request = view.request;
+        const LoadedCollection &loaded = view.loaded;
+        const QTemporaryDir &program = view.program;
+        Recorder &r = view.browser;
         QList<std::pair<qint64, qint64>> calls;
         request.progress.report = [&calls](qint64 done, qint64 total) { calls.append({done, total}); };
         const ontology::VowlViewResult result = ontology::showVOWL(loaded.collection.root(), request);
@@ -238,39 +261,23 @@ private slots:
         QFETCH(bool, atConverter);
         if (atConverter && !converterStaged())
             QSKIP("the converter is not staged in the build's program folder (build target owl2vowl)");
-        TermDbFixture db;
-        QVERIFY(db.isValid());
-        QVERIFY(seedValveTerms(db));
-        LoadedCollection loaded = loadCollection(fixturePath(u"ontology/valves.xml"_s), db.db.get());
-        QTemporaryDir program;
-        QVERIFY(makeProgramFolder(program));
-        QVERIFY(QDir().mkpath(program.filePath(u"vowl_tmp"_s)));
-        QVERIFY(writeAll(program.filePath(u"vowl_tmp/19990101000000_old.rdf"_s), "old"));
-        QVERIFY(writeAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s), "{\"old\": true}"));
-
-        terminology::DatabaseTermDataSource termData(db.db.get());
-        Recorder r;
-        r.onPath = {u"firefox"_s};
+        ValveView view("{\"old\": true}");
+        QVERIFY(view.ready());
+        ontology::VowlViewRequest &request = view.request;
+        const QTemporaryDir &program = view.program;
         std::atomic_bool cancel{false};
-        ontology::VowlViewRequest request;
-        request.programFolder = program.path();
-        request.collectionPath = u"C:/data/valves.xml"_s;
-        request.localTime = QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9));
-        request.database = db.db.get();
-        request.termData = &termData;
-        request.browser = r.seams();
         request.progress.cancel = &cancel;
         // The export's last unit is reported when its RDF is made, just before the converter starts.
         request.progress.report = [&cancel, atConverter](qint64 done, qint64 total) {
             if (done == (atConverter ? total - 2 : 1))
                 cancel = true;
         };
-        const ontology::VowlViewResult result = ontology::showVOWL(loaded.collection.root(), request);
+        const ontology::VowlViewResult result = ontology::showVOWL(view.loaded.collection.root(), request);
         QVERIFY(!result.ok);
         QVERIFY(result.cancelled);
         QVERIFY2(result.error.contains(u"cancelled"), qPrintable(result.error));
         QVERIFY(result.filesWritten.isEmpty());
-        QVERIFY(r.started.isEmpty());
+        QVERIFY(view.browser.started.isEmpty());
         QCOMPARE(readAll(program.filePath(u"webvowl/data/vorlex_ontology.json"_s)), QByteArray("{\"old\": true}"));
         QVERIFY(!QFile::exists(program.filePath(u"webvowl/data/vorlex_ontology.js"_s)));
         // Before the converter the temporary folder is untouched; after, only what this view wrote is gone,

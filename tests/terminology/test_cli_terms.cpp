@@ -1,11 +1,10 @@
 // vorlex-cli terms search / terms relations, run as the real executable on a program folder of its own.
+#include "support/process_run.h"
 #include "support/term_db_fixture.h"
-
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 using namespace vorlex::terminology;
@@ -19,18 +18,11 @@ struct Run
     QString err;
 };
 
+// The output decoded, for comparing texts.
 Run runCli(const QString &programFolder, const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(VORLEX_DIST_DIR) + u"/vorlex-cli",
-            QStringList{QStringLiteral("--program-folder"), programFolder} + args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const vorlex::test::ProcessRun run = vorlex::test::runCliIn(programFolder, args);
+    return {run.exitCode, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
 
 } // namespace

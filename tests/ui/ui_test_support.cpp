@@ -4,6 +4,7 @@
 #include "collection/config.h"
 #include "collection/export_text_html.h"
 #include "collection/session.h"
+#include "support/silent_editor.h"
 #include "support/test_support.h"
 #include "terminology/sqlite_db.h"
 #include "ui/top_level_window.h"
@@ -99,33 +100,6 @@ void ScriptedDialogs::reset()
 
 namespace {
 
-// The session's editor while a test collection is written: it keeps the language and reference fields.
-class NullEditor final : public collection::SessionEditor
-{
-public:
-    void clearEditor() override {}
-    void fillFromProvision(xml::Element) override {}
-    bool askSaveQuestion() override { return false; }
-    QString language() const override { return lang; }
-    void setLanguage(const QString &language) override { lang = language; }
-    QStringList referenceFields() const override { return refs; }
-    void setReferenceFields(const QStringList &fields) override { refs = fields; }
-    void showProvisionNumber(const QString &, const QString &) override {}
-    void showPathLabel(const QString &) override {}
-    void showProvisionList(const std::vector<collection::ListSegment> &) override {}
-    void refreshPanels(xml::Element) override {}
-    void refreshVowlScope() override {}
-    QString askSaveFileName(const QString &, const QString &, const QString &, const QStringList &) override
-    {
-        return {};
-    }
-    void reportError(const QString &message) override { errors.append(message); }
-
-    QString lang;
-    QStringList refs{QString(), QString(), QString(), QString()};
-    QStringList errors;
-};
-
 void setText(xml::Element tree, const QString &path, const QString &text)
 {
     xml::Element e = xml::findByFieldPath(tree, path);
@@ -151,7 +125,7 @@ bool writeCollection(const QString &path, const QList<ProvisionSpec> &provisions
     const QString configPath = scratch.filePath(QStringLiteral("config.ini"));
     if (!collection::writeConfigFile(configPath, config, &error))
         return false;
-    NullEditor editor;
+    SilentEditor editor(false); // keeps the language and reference fields
     collection::SessionEnvironment env;
     env.configFilePath = configPath;
     env.scriptpath = scratch.path();
@@ -168,9 +142,9 @@ bool writeCollection(const QString &path, const QList<ProvisionSpec> &provisions
         setText(tree, QStringLiteral("./systems/system/predicate"), p.predicate);
         setText(tree, QStringLiteral("./systems/system/object/object"), p.object);
         setText(tree, QStringLiteral("./actionPerformances/modalverb"), p.modalVerb);
-        editor.lang = p.language;
+        editor.setLanguage(p.language);
         if (!p.references.isEmpty())
-            editor.refs = p.references;
+            editor.setReferenceFields(p.references);
         if (!p.unstructured.isEmpty() || !p.sourceRecord.isEmpty()) {
             const xml::Element metadata = session.ensureMetadataElement();
             metadata.firstChild(QStringLiteral("unstructuredElement")).setText(p.unstructured);

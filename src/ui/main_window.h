@@ -7,6 +7,7 @@
 #pragma once
 
 #include "capture/capture_model.h"
+#include "capture/source_transfer.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
@@ -168,8 +169,13 @@ private:
     void showResultViews();
     void showFieldColors(int field);
     void showConditionsButton(capture::ConditionsButton button, model::Color color);
+    // The source panel (main_window_source.cpp).
+    void connectSourcePanel();
     void openNisoFileOpenDialog();
     void loadLastNisoDocument();
+    void transferSourceSelection(capture::SourceTarget target, const QString &selection);
+    void addSelectedNisoProvision(bool onlyMetadata);
+    void addAllNisoProvisionToFile();
     void openHelpPage(const QString &fileName);
     xml::Element metadataForWriting();
 

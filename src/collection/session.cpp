@@ -2,11 +2,14 @@
 
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
+#include "collection/niso_import.h"
 #include "collection/reqif.h"
 #include "model/builders.h"
 #include "model/clock.h"
 #include "model/plain_text.h"
 #include "model/swap_triples.h"
+#include "sources/nisosts_parser.h"
+#include "sources/source_panel.h"
 #include "terminology/term_database.h"
 
 #include <QFileInfo>
@@ -376,11 +379,14 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
     return SaveOutcome::Saved;
 }
 
-void Session::newProvisionButtonPressed()
+bool Session::newProvisionButtonPressed()
 {
-    if (currentProvisionHasBeenChanged() && m_editor.askSaveQuestion())
-        saveProvisionXMLToFile();
+    // A save the user asked for that failed leaves the provision in the editor: clearing it would lose it.
+    if (currentProvisionHasBeenChanged() && m_editor.askSaveQuestion() &&
+        saveProvisionXMLToFile() == SaveOutcome::Failed)
+        return false;
     clearData();
+    return true;
 }
 
 void Session::deleteProvisionButtonPressed()
@@ -533,6 +539,60 @@ void Session::loadProvisionFromString(const QString &plainText)
     const qsizetype index = m_provisionHashesPlainText.indexOf(hash);
     if (index >= 0)
         selectProvision(int(index) + 1);
+}
+
+// ---- Source documents -------------------------------------------------------------------------------------
+
+xml::Document Session::readNisoDocument(const QString &path) const
+{
+    sources::NisoParseOptions options;
+    options.clock = &m_workspace.clock();
+    std::optional<xml::Document> records = sources::parseNisoFile(path, options);
+    return records ? std::move(*records) : xml::Document();
+}
+
+xml::Document Session::openNisoDocument(const QString &path)
+{
+    m_nisoFileName = path;
+    xml::Document records = readNisoDocument(path);
+    if (!records.isNull() && records.root().childCount() > 0)
+        rememberNisoPath(path);
+    return records;
+}
+
+std::optional<Session::SaveOutcome> Session::addSelectedNisoProvision(Element record, bool onlyMetadata)
+{
+    if (record.isNull())
+        return std::nullopt;
+    if (!onlyMetadata && !newProvisionButtonPressed())
+        return std::nullopt;
+    sources::attachRecordToMetadata(ensureMetadataElement(), record);
+    const sources::RecordMetadataFields fields = sources::metadataFieldsFromRecord(record);
+    m_editor.setLanguage(fields.language);
+    m_workspace.switchLanguage(fields.language);
+    m_editor.setReferenceFields({fields.doc, fields.chapter, fields.paragraph, fields.sentence});
+    return saveProvisionXMLToFile();
+}
+
+Session::AddAllOutcome Session::addAllNisoProvisionToFile(Element records, const model::ProgressHooks &progress)
+{
+    if (!m_fileName)
+        return AddAllOutcome::NoFileOpen;
+    const QString path = *m_fileName;
+    NisoImportOptions options;
+    options.clock = &m_workspace.clock();
+    options.ids = &m_workspace.ids();
+    options.termData = &m_workspace.termData();
+    options.progress = progress;
+    const NisoImportResult result = collection::addAllNisoProvisionToFile(path, records, options);
+    if (result.cancelled)
+        return AddAllOutcome::Cancelled;
+    if (!result.ok) {
+        m_editor.reportError(result.error);
+        return AddAllOutcome::Failed;
+    }
+    loadFileToGUI(path);
+    return AddAllOutcome::Added;
 }
 
 // ---- Exports ----------------------------------------------------------------------------------------------

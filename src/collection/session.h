@@ -12,6 +12,7 @@
 #include "collection/provision_list.h"
 #include "collection/stored_collection.h"
 #include "collection/workspace.h"
+#include "model/progress.h"
 #include "xml/document.h"
 #include "xml/element.h"
 
@@ -139,8 +140,10 @@ public:
     // Saves the editor's provision (metadataElement: from "Add provision" of the source panel).
     SaveOutcome saveProvisionXMLToFile(xml::Element metadataElement = {});
 
-    // Provision > "New", Provision > "Hide", Edit > "Restore/Delete hidden provisions".
-    void newProvisionButtonPressed();
+    // Provision > "New": the save question for a changed provision, then a cleared editor. False, and the
+    // editor keeps its provision, when the user wanted it saved and the save failed (reported).
+    bool newProvisionButtonPressed();
+    // Provision > "Hide", Edit > "Restore/Delete hidden provisions".
     void deleteProvisionButtonPressed();
     void restoreHidden();
     void deleteHidden();
@@ -166,6 +169,34 @@ public:
     // Export > "ReqIF": saves a changed provision, asks for the file name, writes the document. Returns the
     // path written, empty when cancelled or failed (failures reported).
     QString exportReqIf();
+
+    // --- Source documents (the source panel) ----------------------------------------------------------------
+
+    // The sentence records of a NISO STS document (its originalElementsCollection, records dated by the
+    // workspace's clock); a null document when it cannot be read.
+    xml::Document readNisoDocument(const QString &path) const;
+    // "Load file": reads the document (nisoFileName becomes the path) and remembers it in config.ini only when
+    // it yields at least one record; a document without records leaves config.ini as it was.
+    xml::Document openNisoDocument(const QString &path);
+    const QString &nisoFileName() const { return m_nisoFileName; }
+    // "Add metadata" (onlyMetadata) and "Add provision": for "Add provision" a new provision first (the save
+    // question for a changed one); then the editor's metadata element (created when absent) takes a copy of the
+    // record and its display text as unstructured text, the language and the reference fields take the
+    // record's values, and the provision is saved (replacing the stored one it was loaded from, or appended).
+    // nullopt, and nothing changes, for a null record or when the changed provision was to be saved first and
+    // that failed (reported).
+    std::optional<SaveOutcome> addSelectedNisoProvision(xml::Element record, bool onlyMetadata);
+
+    enum class AddAllOutcome
+    {
+        NoFileOpen, // nothing done: there is no collection file to add to
+        Added,      // written and loaded again, provision 1 shown
+        Cancelled,  // stopped through the hooks; the file is as it was
+        Failed,     // not written; reported
+    };
+    // "Add complete file": one new provision per record (an originalElementsCollection's children) appended to
+    // the open collection file as stored (the editor's provision is not saved), then the file loaded again.
+    AddAllOutcome addAllNisoProvisionToFile(xml::Element records, const model::ProgressHooks &progress = {});
 
     // --- State ----------------------------------------------------------------------------------------------
 
@@ -237,6 +268,7 @@ private:
     xml::Document m_metadata; // root: the editor's metadata element; null when absent
     QString m_provisionGuid;
     xml::Document m_structure;
+    QString m_nisoFileName;
 };
 
 // The wrap-around of the navigation buttons: P from the field (0 when it holds no whole number), the action

@@ -6,11 +6,6 @@ namespace vorlex::sources {
 
 namespace {
 
-bool isTransferPunctuation(QChar c)
-{
-    return c == u' ' || c == u',' || c == u'.' || c == u';';
-}
-
 QString textOrEmpty(xml::Element e)
 {
     return e ? e.text() : QString();
@@ -38,92 +33,6 @@ QString getTextFromNisoOriginalElement(xml::Element record)
     if (const std::optional<QString> title = getNisoTableTitle(record))
         return *title;
     return record.text();
-}
-
-bool transferNeedsSecondKey(QChar first)
-{
-    const QChar key = first.toUpper();
-    return key == u'S' || key == u'O';
-}
-
-bool transferConsumesFirstKey(QChar first)
-{
-    const QChar key = first.toUpper();
-    return key == u'M' || key == u'B';
-}
-
-QString trimTransferPunctuation(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTransferPunctuation(text.at(begin)))
-        ++begin;
-    while (end > begin && isTransferPunctuation(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QString updateWidgetKeystroke(const QString &fieldContent, const QString &text)
-{
-    const QString selection = trimTransferPunctuation(text);
-    const QString present = fieldContent.trimmed();
-    if (present.isEmpty())
-        return selection;
-    return present + u' ' + selection;
-}
-
-std::optional<TransferResult> getFirstKeyCombination(QChar first, std::optional<QChar> second, const QString &selection,
-                                                     const QStringList &modalVerbs,
-                                                     const std::function<QString(int field)> &contentOf)
-{
-    const QChar key = first.toUpper();
-    int field = 0;
-    if (key == u'S' || key == u'O') {
-        if (!second)
-            return std::nullopt;
-        const QChar which = second->toUpper();
-        const int base = (key == u'S') ? FieldMainSubject : FieldObjectSubject;
-        if (which == u'S')
-            field = base;
-        else if (which == u'P')
-            field = base + 1;
-        else if (which == u'O')
-            field = base + 2;
-        else
-            return std::nullopt;
-    } else if (key == u'M') {
-        field = FieldMainVerb;
-    } else if (key == u'B') {
-        if (!modalVerbs.contains(trimTransferPunctuation(selection)))
-            return std::nullopt;
-        field = FieldModalVerb;
-    } else if (key == u'D') {
-        return TransferResult{FieldFirstConditionSubject, selection};
-    } else {
-        return std::nullopt;
-    }
-    const QString present = contentOf ? contentOf(field) : QString();
-    return TransferResult{field, updateWidgetKeystroke(present, selection)};
-}
-
-bool appendStringToCondition(xml::Element provision, const QString &selection)
-{
-    if (!provision)
-        return false;
-    const QString addition = selection.trimmed();
-    if (addition.isEmpty())
-        return false;
-    const xml::Element conditions = provision.firstChild(u"conditions"_s);
-    if (!conditions)
-        return false;
-    for (xml::Element target : conditions.iter(u"subject"_s)) {
-        if (target.firstChild(u"subject"_s))
-            continue;
-        const QString present = target.text().trimmed();
-        target.setText(present.isEmpty() ? addition : present + u' ' + addition);
-        return true;
-    }
-    return false;
 }
 
 void attachRecordToMetadata(xml::Element metadata, xml::Element record)

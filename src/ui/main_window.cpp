@@ -317,11 +317,7 @@ QWidget *GUI::createRightColumn()
     layout->addWidget(view);
 
     m_sourcePanel = new SourcePanel(column);
-    connect(m_sourcePanel, &SourcePanel::loadFileRequested, this, &GUI::openNisoFileOpenDialog);
-    // The three "Add" commands come with the capture of source sentences.
-    for (QAbstractButton *b : {m_sourcePanel->addMetadataButton(), m_sourcePanel->addProvisionButton(),
-                               m_sourcePanel->addCompleteFileButton()})
-        b->setEnabled(false);
+    connectSourcePanel();
     layout->addWidget(m_sourcePanel, 1);
     return column;
 }
@@ -372,16 +368,6 @@ void GUI::startUp()
 void GUI::reportDatabaseFailure()
 {
     showWarning(m_services.databaseMessage + u"\n\nVorlex runs on without terminology.");
-}
-
-void GUI::loadLastNisoDocument()
-{
-    const QString path = m_session->config().nisoPath();
-    if (!QFileInfo(path).isFile())
-        return;
-    xml::Document records = SourcePanel::readRecords(path);
-    if (!records.isNull() && records.root().childCount() > 0)
-        m_sourcePanel->loadNisoSentencesToGUI(std::move(records), path, 1);
 }
 
 // ---- SessionEditor ----------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "capture/capture_model.h"
 #include "capture/tree_group.h"
+#include "capture/source_transfer.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
@@ -175,8 +176,13 @@ private:
     void showConditionsButton(capture::ConditionsButton button, model::Color color);
     // The triple lists on the capture model's working tree: the groups attached to the model, and their views.
     void createTreeGroups();
+    // The source panel (main_window_source.cpp).
+    void connectSourcePanel();
     void openNisoFileOpenDialog();
     void loadLastNisoDocument();
+    void transferSourceSelection(capture::SourceTarget target, const QString &selection);
+    void addSelectedNisoProvision(bool onlyMetadata);
+    void addAllNisoProvisionToFile();
     void openHelpPage(const QString &fileName);
     xml::Element metadataForWriting();
 

@@ -309,20 +309,4 @@ void GUI::updateUnstructuredElementCheckbutton()
     }
 }
 
-// ---- Source documents -------------------------------------------------------------------------------------
-
-void GUI::openNisoFileOpenDialog()
-{
-    const QString folder = m_session->config().lastNisoPath;
-    const std::optional<QString> path =
-        dialogs().openFileName(window(), folder, QStringLiteral("Select NISO STS XML file"), xmlFileFilters());
-    if (!path || !QFileInfo(*path).isFile())
-        return;
-    xml::Document records = SourcePanel::readRecords(*path);
-    const bool any = !records.isNull() && records.root().childCount() > 0;
-    if (any)
-        m_session->rememberNisoPath(*path);
-    m_sourcePanel->loadNisoSentencesToGUI(std::move(records), *path, 1);
-}
-
 } // namespace vorlex::ui

@@ -1,7 +1,6 @@
 #include "ui/source_panel.h"
 
 #include "collection/session.h"
-#include "sources/nisosts_parser.h"
 #include "sources/source_panel.h"
 #include "ui/field_widgets.h"
 #include "ui/metadata_panels.h"
@@ -24,19 +23,36 @@ SentenceTextArea::SentenceTextArea(QWidget *parent) : QTextEdit(parent)
     setTabChangesFocus(true);
 }
 
+QString SentenceTextArea::selection() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
 bool SentenceTextArea::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() & Qt::ControlModifier;
-        const bool transferKey = key->key() == Qt::Key_S || key->key() == Qt::Key_O || key->key() == Qt::Key_M ||
-                                 key->key() == Qt::Key_B || key->key() == Qt::Key_D;
-        if (control && transferKey) {
+        if (m_keys.claims(key->key(), key->modifiers() & Qt::ControlModifier)) {
             event->accept();
             return true;
         }
     }
     return QTextEdit::event(event);
+}
+
+void SentenceTextArea::keyPressEvent(QKeyEvent *event)
+{
+    const capture::SourceKeyResult result = m_keys.keyPress(event->key(), event->modifiers() & Qt::ControlModifier);
+    if (result.transfer)
+        emit transferRequested(*result.transfer, selection());
+    if (result.consumed) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void SentenceTextArea::enterEvent(QEnterEvent *event)
@@ -87,12 +103,6 @@ SourcePanel::SourcePanel(QWidget *parent) : QGroupBox(QStringLiteral("NISOSTS pa
     connect(m_text, &SentenceTextArea::mouseLeft, this, &SourcePanel::hideToolTip);
 }
 
-xml::Document SourcePanel::readRecords(const QString &path)
-{
-    std::optional<xml::Document> parsed = sources::parseNisoFile(path);
-    return parsed ? std::move(*parsed) : xml::Document();
-}
-
 bool SourcePanel::loadNisoSentencesToGUI(xml::Document records, const QString &path, int index)
 {
     std::vector<xml::Element> list = records.isNull() ? std::vector<xml::Element>() : records.root().children();
@@ -128,6 +138,11 @@ xml::Element SourcePanel::currentRecord() const
     if (n < 1 || n > int(m_records.size()))
         return {};
     return m_records[std::size_t(n - 1)];
+}
+
+xml::Element SourcePanel::records() const
+{
+    return m_records.empty() ? xml::Element() : m_document.root();
 }
 
 void SourcePanel::loadNisoProvision()

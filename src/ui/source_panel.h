@@ -1,10 +1,11 @@
 // The "NISOSTS parser" frame: the sentence records of a loaded NISO STS document, one shown at a time, with
 // its own navigation and a tooltip of the record's source element paths. The panel owns the loaded records
-// (a document it keeps until another one is loaded); reading a document fails as "no records", which the
-// path label shows as "file read error". Moving selected text into the capture fields and the three "Add"
-// commands belong to the capture and are not handled here.
+// (a document it keeps until another one is loaded); a document without records shows "file read error" in
+// the path label. The sentence area reports Control+key transfers of its selection and the buttons their
+// presses; the main window carries them out (into its fields, the session and the collection file).
 #pragma once
 
+#include "capture/source_transfer.h"
 #include "collection/session.h"
 #include "xml/document.h"
 #include "xml/element.h"
@@ -22,8 +23,9 @@ namespace vorlex::ui {
 class NavigationGroup;
 class ToolTip;
 
-// The sentence text area: read-only, selectable, and while it has the focus the Control+letter keys of the
-// transfer (S, O, M, B, D) belong to it rather than to the menus.
+// The sentence text area: read-only, selectable, focused by a click. Its own key handler turns Control+S/O
+// (then S, P or O), Control+M, Control+B and Control+D into transfers of the selected text; while it has the
+// focus those keys, and the key an armed handler waits for, belong to it rather than to the menus.
 class SentenceTextArea final : public QTextEdit
 {
     Q_OBJECT
@@ -32,14 +34,24 @@ class SentenceTextArea final : public QTextEdit
 public:
     explicit SentenceTextArea(QWidget *parent);
 
+    // The selected text with line breaks as "\n"; empty when nothing is selected.
+    QString selection() const;
+    bool transferArmed() const { return m_keys.isArmed(); }
+
 signals:
     void mouseEntered(const QPoint &globalPosition);
     void mouseLeft();
+    // A key combination asks for the selection (as it was at the key press) to go to target.
+    void transferRequested(vorlex::capture::SourceTarget target, const QString &selection);
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+
+private:
+    capture::SourceKeyMachine m_keys;
 };
 
 class SourcePanel final : public QGroupBox
@@ -57,8 +69,6 @@ public:
     NavigationGroup *navigation() const { return m_navigation; }
     SentenceTextArea *sentenceText() const { return m_text; }
 
-    // Reads a document; the records, or an empty list when it cannot be read.
-    static xml::Document readRecords(const QString &path);
     // Shows a loaded document from sentence index on (1-based). False, and "file read error" in the path
     // label, when it has no record; the records are then dropped.
     bool loadNisoSentencesToGUI(xml::Document records, const QString &path, int index);
@@ -68,6 +78,10 @@ public:
     int sentenceCount() const { return int(m_records.size()); }
     // The record shown, or null.
     xml::Element currentRecord() const;
+    // The loaded records (the root of their originalElementsCollection), or null when none are loaded.
+    xml::Element records() const;
+    // The tooltip shown over the sentence area, or null.
+    ToolTip *toolTip() const { return m_toolTip; }
 
 signals:
     void loadFileRequested();

@@ -1,11 +1,9 @@
-// The source panel's rules: display texts, key-combination transfers, condition append, metadata attachment.
+// The source panel's rules: display texts, metadata attachment, label and tooltip texts.
 #include "sources/nisosts_parser.h"
 #include "sources/source_panel.h"
 #include "support/test_support.h"
 
 #include <QTest>
-
-#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace vorlex;
@@ -29,11 +27,6 @@ private slots:
     void displayText_data();
     void displayText();
     void displayTextOfParsedTables();
-    void keyTransfer_data();
-    void keyTransfer();
-    void transferAppendsToField();
-    void keyHandling();
-    void appendToFirstCondition();
     void attachRecord();
     void panelTexts();
 };
@@ -77,100 +70,6 @@ void TestSourcePanel::displayTextOfParsedTables()
         shown.append(getTextFromNisoOriginalElement(r));
     QCOMPARE(shown, (QStringList{u"Table X Outside every section"_s, u"See Table 1."_s, u"Table 1 Limit values"_s,
                                  u"Table 2 "_s}));
-}
-
-void TestSourcePanel::keyTransfer_data()
-{
-    QTest::addColumn<QChar>("first");
-    QTest::addColumn<QString>("second"); // empty: no second key
-    QTest::addColumn<QString>("selection");
-    QTest::addColumn<int>("field"); // -2: nothing happens
-    QTest::addColumn<QString>("content");
-    const QString none;
-    QTest::newRow("S then P") << QChar(u'S') << u"P"_s << u"  the valve,"_s << 1 << u"the valve"_s;
-    QTest::newRow("s then s, lower case") << QChar(u's') << u"s"_s << u"valve"_s << 0 << u"valve"_s;
-    QTest::newRow("S then O") << QChar(u'S') << u"O"_s << u"valve"_s << 2 << u"valve"_s;
-    QTest::newRow("O then S") << QChar(u'O') << u"S"_s << u"seal."_s << 6 << u"seal"_s;
-    QTest::newRow("O then P") << QChar(u'o') << u"p"_s << u"; seals;"_s << 7 << u"seals"_s;
-    QTest::newRow("O then O") << QChar(u'O') << u"O"_s << u"ring"_s << 8 << u"ring"_s;
-    QTest::newRow("O then X changes nothing") << QChar(u'O') << u"X"_s << u"ring"_s << -2 << none;
-    QTest::newRow("S without second key") << QChar(u'S') << none << u"ring"_s << -2 << none;
-    QTest::newRow("M") << QChar(u'M') << none << u"close."_s << 5 << u"close"_s;
-    QTest::newRow("B with modal verb") << QChar(u'b') << none << u"shall."_s << 4 << u"shall"_s;
-    QTest::newRow("B with other text") << QChar(u'B') << none << u"soll."_s << -2 << none;
-    QTest::newRow("D") << QChar(u'D') << none << u"the pump"_s << -1 << u"the pump"_s;
-    QTest::newRow("other key") << QChar(u'X') << none << u"the pump"_s << -2 << none;
-}
-
-void TestSourcePanel::keyTransfer()
-{
-    QFETCH(QChar, first);
-    QFETCH(QString, second);
-    QFETCH(QString, selection);
-    QFETCH(int, field);
-    QFETCH(QString, content);
-    const QStringList englishModalVerbs = {u"shall"_s, u"should"_s, u"may"_s, u"can"_s};
-    const std::optional<QChar> secondKey = second.isEmpty() ? std::nullopt : std::optional<QChar>(second.at(0));
-    const auto result =
-        getFirstKeyCombination(first, secondKey, selection, englishModalVerbs, [](int) { return QString(); });
-    if (field == -2) {
-        QVERIFY(!result);
-        return;
-    }
-    QVERIFY(result);
-    QCOMPARE(result->field, field);
-    QCOMPARE(result->content, content);
-}
-
-void TestSourcePanel::transferAppendsToField()
-{
-    std::map<int, QString> fields;
-    auto contentOf = [&fields](int f) { return fields[f]; };
-    auto first = getFirstKeyCombination(u'S', QChar(u'P'), u"  the valve,"_s, {}, contentOf);
-    QVERIFY(first);
-    fields[first->field] = first->content;
-    auto second = getFirstKeyCombination(u'S', QChar(u'P'), u"housing"_s, {}, contentOf);
-    QVERIFY(second);
-    QCOMPARE(second->field, 1);
-    QCOMPARE(second->content, u"the valve housing"_s);
-    // A German modal verb table does not know "shall".
-    QVERIFY(!getFirstKeyCombination(u'B', std::nullopt, u"shall."_s, {u"muss"_s, u"soll"_s}, contentOf));
-
-    QCOMPARE(updateWidgetKeystroke(u"   "_s, u", x ."_s), u"x"_s);
-    QCOMPARE(updateWidgetKeystroke(u" a "_s, u"b"_s), u"a b"_s);
-    QCOMPARE(trimTransferPunctuation(u" ,.;x; y.,; "_s), u"x; y"_s);
-}
-
-void TestSourcePanel::keyHandling()
-{
-    QVERIFY(transferNeedsSecondKey(u's') && transferNeedsSecondKey(u'O'));
-    QVERIFY(!transferNeedsSecondKey(u'M') && !transferNeedsSecondKey(u'D'));
-    QVERIFY(transferConsumesFirstKey(u'm') && transferConsumesFirstKey(u'B'));
-    QVERIFY(!transferConsumesFirstKey(u'S') && !transferConsumesFirstKey(u'D') && !transferConsumesFirstKey(u'X'));
-}
-
-void TestSourcePanel::appendToFirstCondition()
-{
-    xml::Document doc = parse("<provision><systems><system><subject><subject>x</subject></subject></system></systems>"
-                              "<conditions><condition><externalLink/><subject><subject>  </subject><property/>"
-                              "</subject><predicate/></condition><condition><subject><subject/></subject>"
-                              "</condition></conditions></provision>");
-    QVERIFY(!doc.isNull());
-    const xml::Element provision = doc.root();
-    QVERIFY(appendStringToCondition(provision, u"  the pump "_s));
-    auto target = [&provision] {
-        return provision.firstChild(u"conditions"_s).child(0).firstChild(u"subject"_s).firstChild(u"subject"_s);
-    };
-    QCOMPARE(target().text(), u"the pump"_s);
-    QVERIFY(appendStringToCondition(provision, u"housing"_s));
-    QCOMPARE(target().text(), u"the pump housing"_s);
-    QVERIFY(!appendStringToCondition(provision, u"   "_s));
-    QCOMPARE(target().text(), u"the pump housing"_s);
-    // The systems' subject is never touched.
-    QCOMPARE(provision.firstChild(u"systems"_s).child(0).child(0).child(0).text(), u"x"_s);
-
-    xml::Document bare = parse("<provision><systems/></provision>");
-    QVERIFY(!appendStringToCondition(bare.root(), u"x"_s));
 }
 
 void TestSourcePanel::attachRecord()

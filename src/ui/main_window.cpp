@@ -64,6 +64,12 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     : ContentCapture_Window(dialogs, &topLevel), m_topLevel(topLevel), m_workspace(workspace), m_services(services)
 {
     setObjectName(QStringLiteral("GUI"));
+    m_recoveryPath = collection::recoveryFilePath(m_services.paths.configFile);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(1000);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &GUI::updateRecoveryFile);
+    m_topLevel.installEventFilter(this);
     collection::SessionEditor &editor = *this;
     m_session = std::make_unique<collection::Session>(editor, m_workspace, sessionEnvironment(m_services));
     createMenus();
@@ -82,6 +88,7 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
 
 GUI::~GUI()
 {
+    flushRecovery();
     if (m_unstructuredWindow)
         m_unstructuredWindow->cancel();
 }
@@ -364,6 +371,8 @@ void GUI::startUp()
         reportError(configError);
     m_session->loadFileToGUI(m_session->config().collectionPath());
     loadLastNisoDocument();
+    // The question comes once the window is shown.
+    QTimer::singleShot(0, this, &GUI::offerRecovery);
     if (!m_services.databaseMessage.isEmpty())
         QTimer::singleShot(0, this, &GUI::reportDatabaseFailure);
 }
@@ -403,7 +412,10 @@ void GUI::fillFromProvision(xml::Element provision)
 
 bool GUI::askSaveQuestion()
 {
-    return askSavingProvision();
+    const bool save = askSavingProvision();
+    if (!save)
+        discardRecovery();
+    return save;
 }
 
 QString GUI::language() const
@@ -502,6 +514,8 @@ void GUI::showResultViews()
     const capture::CaptureResultViews &views = m_capture->resultViews();
     m_plainText->showRendering(views.segments, views.plainText);
     m_xmlView->showXml(views.xml);
+    // Every change of the provision or its metadata is rendered here.
+    scheduleRecoveryUpdate();
 }
 
 void GUI::showFieldColors(int field)
@@ -531,6 +545,8 @@ xml::Element GUI::metadataForWriting()
 
 bool GUI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_topLevel && event->type() == QEvent::Close)
+        flushRecovery();
     if (watched == m_plainText->textField() && event->type() == QEvent::KeyRelease) {
         const QString text = m_plainText->textField()->toPlainText();
         const qsizetype index = m_session->provisionHashesPlainText().indexOf(model::calcSHA256FromString(text));

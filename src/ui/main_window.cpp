@@ -69,7 +69,6 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(1000);
     connect(m_recoveryTimer, &QTimer::timeout, this, &GUI::updateRecoveryFile);
-    m_topLevel.installEventFilter(this);
     collection::SessionEditor &editor = *this;
     m_session = std::make_unique<collection::Session>(editor, m_workspace, sessionEnvironment(m_services));
     createMenus();
@@ -84,6 +83,8 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     bindCaptureModel();
     updateResultFields();
     startUp();
+    // The close of the window writes a recovery update that is still due.
+    m_topLevel.installEventFilter(this);
 }
 
 GUI::~GUI()

@@ -98,7 +98,7 @@ void TestRecoveryProcess::killedThenRestored()
 
     {
         // Provision 1 is shown at start; " valve" is typed at the end of its subject, then the program dies.
-        Run first(folder, u"first"_s, {u"type\t"_s + subjectField + u"\t valve"_s});
+        Run first(folder, u"first"_s, {u"tab\tLevel 4"_s, u"type\t"_s + subjectField + u"\t valve"_s});
         QVERIFY(first.started());
         QTRY_VERIFY_WITH_TIMEOUT(first.log().contains(u"typed"_s), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(test::readAll(recovery).contains("pump valve"), 10000);
@@ -110,15 +110,15 @@ void TestRecoveryProcess::killedThenRestored()
     const QString question = collection::recoveryQuestion(*read.state);
     QVERIFY(question.startsWith(u"Restore the unsaved changes to provision 1 from "_s));
 
-    QStringList script{u"answer\t"_s + (restore ? u"Yes"_s : u"No"_s), u"field\t"_s + subjectField};
+    QStringList script{u"answer\t"_s + (restore ? u"Yes"_s : u"No"_s), u"tab\tLevel 4"_s, u"field\t"_s + subjectField};
     if (restore)
         script.append(u"key\tCtrl+S"_s);
     Run second(folder, u"second"_s, script);
     QVERIFY(second.started());
-    QTRY_VERIFY_WITH_TIMEOUT(second.log().contains(u"done"_s), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(second.log().contains(u"done"_s), qPrintable(second.log().join(u" | "_s)), 30000);
     const QStringList log = second.log();
     QCOMPARE(log.value(0), u"question\t"_s + question);
-    QCOMPARE(log.value(1), u"field\t"_s + (restore ? u"pump valve"_s : u"pump"_s));
+    QCOMPARE(log.value(2), u"field\t"_s + (restore ? u"pump valve"_s : u"pump"_s));
     if (restore) {
         // Saved with Ctrl+S: provision 1 holds the edit, the recovery file is removed.
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(recovery), 10000);

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,7 @@ namespace {
 
 // Script lines, fields separated by tabs:
 //   type <accessible name> <accessible description> <text>   click the field, go to its end, type the text
+//   tab <tab text>                                           click the tab of that text (without its "&")
 //   key <key sequence>                                       press it in the window that has the focus
 //   answer Yes|No                                            answer the open message box; logs its text
 //   field <accessible name> <accessible description>         log the field's text
@@ -97,10 +99,34 @@ private:
             log(QStringLiteral("typed"));
             return;
         }
+        if (command == u"tab") {
+            for (QWidget *w : QApplication::allWidgets()) {
+                auto *bar = qobject_cast<QTabBar *>(w);
+                for (int i = 0; bar && bar->isVisible() && i < bar->count(); ++i) {
+                    if (bar->tabText(i).remove(u'&') == s.value(1)) {
+                        m_steps.pop_front();
+                        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                        log(QStringLiteral("tab\t") + s.value(1));
+                        return;
+                    }
+                }
+            }
+            return;
+        }
         if (command == u"key") {
-            QWidget *target = QApplication::focusWidget();
-            if (!target)
+            // Shortcuts need an active window, as they do for a user: activate the visible top-level window
+            // first (the offscreen platform activates none by itself) and press the key at the next tick.
+            QWidget *active = QApplication::activeWindow();
+            if (!active) {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && w->isWindow()) {
+                        w->activateWindow();
+                        break;
+                    }
+                }
                 return;
+            }
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : active;
             m_steps.pop_front();
             const QKeyCombination key = QKeySequence(s.value(1))[0];
             QTest::keyClick(target, key.key(), key.keyboardModifiers());

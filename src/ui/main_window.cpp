@@ -89,6 +89,8 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
 
 GUI::~GUI()
 {
+    // No message box while the window is torn down: a failed last write stays silent.
+    m_recoveryErrorShown = true;
     flushRecovery();
     if (m_unstructuredWindow)
         m_unstructuredWindow->cancel();

@@ -595,6 +595,80 @@ Session::AddAllOutcome Session::addAllNisoProvisionToFile(Element records, const
     return AddAllOutcome::Added;
 }
 
+// ---- Recovery ---------------------------------------------------------------------------------------------
+
+RecoveryState Session::recoveryState(const QDateTime &savedAt) const
+{
+    RecoveryState state;
+    state.collectionFile = QFileInfo(collectionPath()).absoluteFilePath();
+    state.savedAt = savedAt;
+    const std::optional<int> number = numberFieldValue();
+    if (number && *number >= 1 && *number <= int(m_provisionHashes.size())) {
+        state.provisionNumber = QString::number(*number);
+        state.baseHash = m_provisionHashes.at(*number - 1);
+    }
+    state.metadata =
+        xml::Document::fromElement(m_metadata.isNull() ? createMetaDataElement() : m_metadata.root().copy());
+    Element metadata = state.metadata.root();
+    metadata.setAttribute(QStringLiteral("language"), m_editor.language());
+    const QStringList fields = m_editor.referenceFields();
+    const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
+    for (int i = 0; i < 4; ++i)
+        metadata.setAttribute(QString::fromUtf16(names[i]), fields.value(i));
+    state.provision = xml::Document::fromElement(m_structure.root().copy());
+    return state;
+}
+
+bool Session::hasUnsavedChanges() const
+{
+    const RecoveryState state = recoveryState(QDateTime());
+    OwnedElement container = OwnedElement::create(containerTag);
+    container.get().append(updateMetaDataElement(state.metadata.root()));
+    Element provision = container.get().append(state.provision.root().copy());
+    if (provision.attribute(QStringLiteral("GUID")).isEmpty() && !m_provisionGuid.isEmpty())
+        provision.setAttribute(QStringLiteral("GUID"), m_provisionGuid);
+    if (!numberFieldValue())
+        return !model::getPlainTextFromXML(container.get()).isEmpty();
+    const QString hash = hashOfContainer(container.get());
+    const QString path = collectionPath();
+    if (m_store.matchesFile(path))
+        return !m_provisionHashes.contains(hash);
+    const CollectionReadResult read = getSavedProvisionsFromFile(path);
+    for (const Element &c : read.collection.root().children(containerTag)) {
+        if (c.attribute(QStringLiteral("SHA256Hash")) == hash)
+            return false;
+    }
+    return true;
+}
+
+void Session::restoreRecoveryState(const RecoveryState &state)
+{
+    bool ok = false;
+    const int n = state.provisionNumber.toInt(&ok);
+    const int count = m_provisionsInFile ? int(m_provisionsInFile->size()) : 0;
+    if (ok && n >= 1 && n <= count && m_provisionHashes.at(n - 1) == state.baseHash)
+        selectProvision(n);
+    else
+        clearData();
+
+    const Element metadata = state.metadata.root();
+    const QString language = metadata.attribute(QStringLiteral("language"));
+    m_editor.setLanguage(language);
+    m_workspace.switchLanguage(language);
+    QStringList fields;
+    for (const char16_t *name : {u"doc", u"chapter", u"paragraph", u"sentence"})
+        fields.append(metadata.attribute(QString::fromUtf16(name)));
+    m_editor.setReferenceFields(fields);
+    m_metadata = xml::Document::fromElement(updateMetaDataElement(metadata));
+    m_structure = xml::Document::fromElement(state.provision.root().copy());
+    const QString guid = m_structure.root().attribute(QStringLiteral("GUID"));
+    if (!guid.isEmpty())
+        m_provisionGuid = guid;
+    m_editor.clearEditor();
+    m_editor.refreshPanels(m_metadata.root());
+    m_editor.fillFromProvision(m_structure.root());
+}
+
 // ---- Exports ----------------------------------------------------------------------------------------------
 
 QString Session::exportHTML(ExportKind kind)

@@ -10,6 +10,7 @@
 #include "collection/config.h"
 #include "collection/export_text_html.h"
 #include "collection/provision_list.h"
+#include "collection/recovery.h"
 #include "collection/stored_collection.h"
 #include "collection/workspace.h"
 #include "model/progress.h"
@@ -160,6 +161,20 @@ public:
     void loadProvisionFromFileToGUI();
     // A key release in the plain-text field: shows the provision whose stored plain-text hash matches.
     void loadProvisionFromString(const QString &plainText);
+
+    // --- Recovery -------------------------------------------------------------------------------------------
+
+    // The editor's state for the recovery file: copies of the provision tree and of the metadata element (a
+    // new one when the provision has none) with the language and reference fields as shown, the collection
+    // path, the number field and the stored hash the edits started from. Changes nothing.
+    RecoveryState recoveryState(const QDateTime &savedAt) const;
+    // currentProvisionHasBeenChanged without its effects on the editor (no time read, no metadata or GUID
+    // set): the recovery check runs every second and must leave the provision as it is.
+    bool hasUnsavedChanges() const;
+    // Puts a recovered state into the editor as a changed, unsaved provision: over stored provision N when the
+    // file still holds at N the provision the edits started from, otherwise as a new provision (saving then
+    // appends it, so no stored provision is replaced by edits made to another).
+    void restoreRecoveryState(const RecoveryState &state);
 
     // --- Exports --------------------------------------------------------------------------------------------
 

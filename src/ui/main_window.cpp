@@ -64,6 +64,11 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     : ContentCapture_Window(dialogs, &topLevel), m_topLevel(topLevel), m_workspace(workspace), m_services(services)
 {
     setObjectName(QStringLiteral("GUI"));
+    m_recoveryPath = collection::recoveryFilePath(m_services.paths.configFile);
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(1000);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &GUI::updateRecoveryFile);
     collection::SessionEditor &editor = *this;
     m_session = std::make_unique<collection::Session>(editor, m_workspace, sessionEnvironment(m_services));
     createMenus();
@@ -78,10 +83,15 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     bindCaptureModel();
     updateResultFields();
     startUp();
+    // The close of the window writes a recovery update that is still due.
+    m_topLevel.installEventFilter(this);
 }
 
 GUI::~GUI()
 {
+    // No message box while the window is torn down: a failed last write stays silent.
+    m_recoveryErrorShown = true;
+    flushRecovery();
     // The groups go before the model that points at them.
     for (capture::TreeGroup *group : {m_systemsTree.get(), m_performancesTree.get()})
         m_capture->detachTreeGroup(group);
@@ -361,6 +371,8 @@ void GUI::startUp()
         reportError(configError);
     m_session->loadFileToGUI(m_session->config().collectionPath());
     loadLastNisoDocument();
+    // The question comes once the window is shown.
+    QTimer::singleShot(0, this, &GUI::offerRecovery);
     if (!m_services.databaseMessage.isEmpty())
         QTimer::singleShot(0, this, &GUI::reportDatabaseFailure);
 }
@@ -388,7 +400,10 @@ void GUI::fillFromProvision(xml::Element provision)
 
 bool GUI::askSaveQuestion()
 {
-    return askSavingProvision();
+    const bool save = askSavingProvision();
+    if (!save)
+        discardRecovery();
+    return save;
 }
 
 QString GUI::language() const
@@ -534,6 +549,8 @@ void GUI::showResultViews()
     const capture::CaptureResultViews &views = m_capture->resultViews();
     m_plainText->showRendering(views.segments, views.plainText);
     m_xmlView->showXml(views.xml);
+    // Every change of the provision or its metadata is rendered here.
+    scheduleRecoveryUpdate();
 }
 
 void GUI::showFieldColors(int field)
@@ -563,6 +580,8 @@ xml::Element GUI::metadataForWriting()
 
 bool GUI::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_topLevel && event->type() == QEvent::Close)
+        flushRecovery();
     if (watched == m_plainText->textField() && event->type() == QEvent::KeyRelease) {
         const QString text = m_plainText->textField()->toPlainText();
         const qsizetype index = m_session->provisionHashesPlainText().indexOf(model::calcSHA256FromString(text));

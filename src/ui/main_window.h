@@ -30,6 +30,7 @@ class QMainWindow;
 class QMenu;
 class QStackedLayout;
 class QTabWidget;
+class QTimer;
 
 namespace vorlex::ui {
 
@@ -133,6 +134,15 @@ public:
     capture::CaptureModel &captureModel() { return *m_capture; }
     const capture::CaptureModel &captureModel() const { return *m_capture; }
 
+    // ---- Recovery (main_window_recovery.cpp) ---------------------------------------------------------------
+    // The recovery file beside config.ini.
+    const QString &recoveryFilePath() const { return m_recoveryPath; }
+    // The provision or its metadata changed (or was replaced): the recovery file is brought up to date within
+    // about a second, at most once a second however fast the user types.
+    void scheduleRecoveryUpdate();
+    // Writes the recovery file now when the provision has unsaved changes, removes it when it has none.
+    void updateRecoveryFile();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -164,6 +174,13 @@ private:
     QWidget *createOntologyFrame(QWidget *parent);
     void startUp();
     void reportDatabaseFailure();
+    // After the start-up's load: offers a recovery file for the open collection file, sets aside (and
+    // reports) one that cannot be read or belongs to another file, then starts keeping recovery state.
+    void offerRecovery();
+    // The window closes (or is destroyed) while a recovery write is due: write it now.
+    void flushRecovery();
+    // The user gave the changes up (the save question answered "No").
+    void discardRecovery();
 
     // The save question before an operation replaces a changed provision; false when the user wanted it
     // saved and the save failed (the operation must not go on).
@@ -192,6 +209,12 @@ private:
     std::unique_ptr<collection::Session> m_session;
     std::unique_ptr<capture::CaptureModel> m_capture;
     xml::Document m_vowlScope;
+    QString m_recoveryPath;
+    QTimer *m_recoveryTimer = nullptr;
+    // Off until the start-up offer is settled, so nothing touches a recovery file not yet offered; off too when
+    // a recovery file could not be set aside (it must not be overwritten).
+    bool m_recoveryArmed = false;
+    bool m_recoveryErrorShown = false;
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;

@@ -36,7 +36,7 @@ QString rdfFilter()
 
 bool GUI::settleUnsavedEdits()
 {
-    if (!m_session->currentProvisionHasBeenChanged() || !askSavingProvision())
+    if (!m_session->currentProvisionHasBeenChanged() || !askSaveQuestion())
         return true;
     return m_session->saveProvisionXMLToFile() != collection::Session::SaveOutcome::Failed;
 }
@@ -96,7 +96,8 @@ void GUI::newProvision()
 
 void GUI::saveProvision()
 {
-    m_session->saveProvisionXMLToFile();
+    if (m_session->saveProvisionXMLToFile() != collection::Session::SaveOutcome::Failed)
+        updateRecoveryFile();
 }
 
 void GUI::hideProvision()

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "capture/capture_model.h"
-#include "capture/tree_group.h"
 #include "capture/source_transfer.h"
+#include "capture/tree_group.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
 #include "ui/capture_window.h"

@@ -1,5 +1,7 @@
 #include "capture/tree_group.h"
 
+#include "capture/field_rules.h"
+
 #include "model/builders.h"
 #include "model/pruning.h"
 #include "model/triple_list.h"
@@ -48,64 +50,10 @@ void moveChildren(xml::Element from, xml::Element to)
         to.append(from.take(0));
 }
 
-// The step of element as a field path names it: numbered only among same-tag siblings.
-QString stepOf(xml::Element element)
-{
-    const QString tag = element.tag();
-    const xml::Element parent = element.parent();
-    if (parent.isNull())
-        return tag;
-    int position = 0;
-    int sameTag = 0;
-    for (xml::Element c = parent.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (c.tag() != tag)
-            continue;
-        ++sameTag;
-        if (c == element)
-            position = sameTag;
-    }
-    return sameTag > 1 ? tag + u'[' + QString::number(position) + u']' : tag;
-}
-
-// The text element of a subject or object target inside a nested structure (the capture windows' rule): the
-// first subject or object below the slot whose own text is not empty, else the slot's own head term; the
-// target itself when neither exists.
-QString textElementXPath(const QString &xPath, xml::Element structure)
-{
-    const QStringList steps = xPathSteps(xPath);
-    if (steps.size() < 2)
-        return xPath;
-    const QStringList slotSteps = steps.mid(0, steps.size() - 1);
-    const xml::Element slot = xml::findByFieldPath(structure, slotSteps.join(u'/'));
-    if (slot.isNull())
-        return xPath;
-    const std::vector<xml::Element> all = slot.iter();
-    for (std::size_t i = 1; i < all.size(); ++i) {
-        const xml::Element e = all[i];
-        if (!(e.hasTag("subject") || e.hasTag("object")) || e.text().isEmpty())
-            continue;
-        QStringList below;
-        for (xml::Element x = e; !(x == slot); x = x.parent())
-            below.prepend(stepOf(x));
-        if (slotSteps.size() == 1) // the root slot "."
-            return QStringLiteral("./") + below.join(u'/');
-        return (slotSteps.mid(0, slotSteps.size() - 1) + QStringList{stepOf(slot)} + below).join(u'/');
-    }
-    return slotSteps.join(u'/') + u'/' + stepName(slotSteps.last());
-}
-
 // The colour a subject or object entry takes from its field element (the first workingLevel steps).
 std::optional<model::Color> fieldForeground(xml::Element structure, const QString &xPath, int workingLevel)
 {
-    const QString fieldElementPath = xPathSteps(xPath).mid(0, workingLevel).join(u'/');
-    const xml::Element fieldElement = xml::findByFieldPath(structure, fieldElementPath);
-    if (fieldElement.isNull())
-        return std::nullopt;
-    if (model::elementHasTriple(fieldElement) || model::elementHasTripleList(fieldElement))
-        return model::colors::blue;
-    if (model::elementHasProperty(fieldElement))
-        return model::colors::green;
-    return std::nullopt;
+    return entryForeground(xml::findByFieldPath(structure, xPathSteps(xPath).mid(0, workingLevel).join(u'/')));
 }
 
 } // namespace
@@ -439,7 +387,7 @@ void TreeGroup::fillRows(xml::Element structure, int memberCount)
             QString x = withMember(target.xPath, k);
             const QString last = lastStepName(x);
             if (last == u"subject" || last == u"object")
-                x = textElementXPath(x, structure);
+                x = createNestedXPath_triple(x, structure).value_or(x);
             const xml::Element e = xml::findByFieldPath(structure, x);
             xPaths.append(x);
             values.append(e.isNull() ? QString() : e.text());

@@ -67,12 +67,6 @@ QAbstractButton *buttonWithText(QWidget *parent, const QString &text)
     return nullptr;
 }
 
-QString accessibleName(QWidget *w)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -152,29 +146,19 @@ void TestMainWindow::everyControlHasAnAccessibleName()
 {
     Started s(3);
     ui::GUI &gui = s.gui();
-    QStringList missing;
-    for (QWidget *w : gui.findChildren<QWidget *>()) {
-        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
-                             qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w) ||
-                             qobject_cast<QTreeWidget *>(w) || qobject_cast<QListWidget *>(w);
-        if (!control || qobject_cast<QLineEdit *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
-            continue;
-        if (accessibleName(w).trimmed().isEmpty())
-            missing.append(QString::fromLatin1(w->metaObject()->className()) + u" in " +
-                           (w->parentWidget() ? w->parentWidget()->accessibleName() : QString()));
-    }
+    const QStringList missing = test::controlsWithoutAccessibleName(&gui);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
 
     // Symbol buttons are named by a word; labels that show values keep their text.
-    QCOMPARE(accessibleName(gui.navigation()->previousButton()), u"Previous provision"_s);
-    QCOMPARE(accessibleName(gui.navigation()->nextButton()), u"Next provision"_s);
+    QCOMPARE(test::accessibleName(gui.navigation()->previousButton()), u"Previous provision"_s);
+    QCOMPARE(test::accessibleName(gui.navigation()->nextButton()), u"Next provision"_s);
     QCOMPARE(gui.navigation()->countLabel()->accessibleName(), u"of 3"_s);
     QCOMPARE(gui.navigation()->pathLabel()->accessibleName(), gui.navigation()->pathLabel()->text());
-    QCOMPARE(accessibleName(gui.fieldTable().at(0).widget), u"Subject"_s);
+    QCOMPARE(test::accessibleName(gui.fieldTable().at(0).widget), u"Subject"_s);
     QCOMPARE(gui.fieldTable().at(0).widget->accessibleDescription(), u"Main subject triple"_s);
-    QCOMPARE(accessibleName(gui.fieldTable().at(5).widget), u"Main verb"_s);
-    QCOMPARE(accessibleName(gui.systemsGroup()->controls().up), u"Move triple up"_s);
-    QCOMPARE(accessibleName(gui.fieldTable().at(1).firstButton), u"Link triple to the term database"_s);
+    QCOMPARE(test::accessibleName(gui.fieldTable().at(5).widget), u"Main verb"_s);
+    QCOMPARE(test::accessibleName(gui.systemsGroup()->controls().up), u"Move triple up"_s);
+    QCOMPARE(test::accessibleName(gui.fieldTable().at(1).firstButton), u"Link triple to the term database"_s);
 }
 
 void TestMainWindow::tabOrderFollowsLayout()
@@ -215,7 +199,7 @@ void TestMainWindow::tabOrderFollowsLayout()
     for (QWidget *e : expected) {
         QWidget *target = e->focusProxy() ? e->focusProxy() : e;
         const int index = int(chain.indexOf(target));
-        QVERIFY2(index > last, qPrintable(accessibleName(e)));
+        QVERIFY2(index > last, qPrintable(test::accessibleName(e)));
         last = index;
     }
 }

@@ -3,6 +3,7 @@
 #include "support/term_db_fixture.h"
 
 #include "ui/terminology_window.h"
+#include "ui_test_support.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -68,6 +69,8 @@ private slots:
         QVERIFY(!s.window.unit()->isEnabled());
         QVERIFY(!s.window.okButton()->isEnabled());
         QCOMPARE(s.window.statusBar()->frameShadow(), QFrame::Sunken);
+        const QStringList missing = test::controlsWithoutAccessibleName(&s.window);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
     }
 
     void linkedFieldKeepsItsTermOnOk()

@@ -10,10 +10,17 @@
 #include "ui/top_level_window.h"
 #include "xml/field_path.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -248,6 +255,28 @@ bool Window::start()
     ui::fitToContent(m_top.get());
     m_top->show();
     return QTest::qWaitForWindowExposed(m_top.get());
+}
+
+QString accessibleName(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QStringList controlsWithoutAccessibleName(QWidget *root)
+{
+    QStringList missing;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w) ||
+                             qobject_cast<QTreeWidget *>(w) || qobject_cast<QListWidget *>(w);
+        if (!control || qobject_cast<QLineEdit *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+            continue;
+        if (accessibleName(w).trimmed().isEmpty())
+            missing.append(QString::fromLatin1(w->metaObject()->className()) + u" in " +
+                           (w->parentWidget() ? w->parentWidget()->accessibleName() : QString()));
+    }
+    return missing;
 }
 
 } // namespace vorlex::test

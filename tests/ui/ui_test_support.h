@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace vorlex::test {
 
 // Answers the window's dialogs from queues. A question with no scripted answer is answered "cancel" (file
@@ -136,5 +138,11 @@ private:
     std::unique_ptr<QMainWindow> m_top;
     ui::GUI *m_gui = nullptr;
 };
+
+// The name a screen reader hears for w (its accessible interface's name).
+QString accessibleName(QWidget *w);
+// The controls below root (buttons, entries, drop-downs, text areas, lists) that have no accessible name, each
+// as "class in parent's name"; the editors inside an entry or a drop-down are skipped.
+QStringList controlsWithoutAccessibleName(QWidget *root);
 
 } // namespace vorlex::test

@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace vorlex::ui {
 
 namespace {
@@ -160,19 +162,43 @@ void ProvisionListView::activateLine(int position)
         emit linkActivated(QString::number(number));
 }
 
-XmlView::XmlView(QWidget *parent) : QTextEdit(parent)
+XmlView::XmlView(QWidget *parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAnywhere);
     setTabChangesFocus(true);
+    // The view is rewritten on every keystroke; an undo history of those rewrites would only grow.
+    setUndoRedoEnabled(false);
     setAccessibleName(QStringLiteral("Current XML tree"));
 }
 
 void XmlView::showXml(const QString &text)
 {
-    setPlainText(text);
+    if (text == m_text)
+        return;
+    // Only the characters between the common start and the common end are replaced, in one edit.
+    const qsizetype oldSize = m_text.size();
+    const qsizetype newSize = text.size();
+    const qsizetype shorter = std::min(oldSize, newSize);
+    qsizetype prefix = 0;
+    while (prefix < shorter && m_text.at(prefix) == text.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && m_text.at(oldSize - 1 - suffix) == text.at(newSize - 1 - suffix))
+        ++suffix;
+    // Never split a surrogate pair.
+    if (prefix > 0 && text.at(prefix - 1).isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && m_text.at(oldSize - suffix).isLowSurrogate())
+        --suffix;
+
+    QTextCursor cursor(document());
+    cursor.setPosition(int(prefix));
+    cursor.setPosition(int(oldSize - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(prefix, newSize - suffix - prefix));
+    m_text = text;
 }
 
 } // namespace vorlex::ui

@@ -6,6 +6,7 @@
 
 #include "collection/provision_list.h"
 
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <vector>
@@ -46,8 +47,10 @@ private:
     bool m_pressedOnLink = false;
 };
 
-// The XML view: read-only, wrapping anywhere, in the view's font.
-class XmlView final : public QTextEdit
+// The XML view: read-only, wrapping anywhere, in the view's font. It is refreshed on every keystroke, so a
+// new text replaces only the lines that differ: the layout work stays proportional to the change and the
+// reader's scroll position and selection stay where they were.
+class XmlView final : public QPlainTextEdit
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(XmlView)
@@ -55,6 +58,9 @@ class XmlView final : public QTextEdit
 public:
     explicit XmlView(QWidget *parent);
     void showXml(const QString &text);
+
+private:
+    QString m_text;
 };
 
 } // namespace vorlex::ui

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace vorlex::ui::tk {
@@ -55,7 +56,9 @@ void setComboWidthInCharacters(QComboBox *combo, int characters)
     combo->setFixedWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, combo).width());
 }
 
-void setTextAreaSizeInCharacters(QTextEdit *area, int columns, int lines, bool verticalScrollBar)
+namespace {
+
+template <typename Area> void setAreaSizeInCharacters(Area *area, int columns, int lines, bool verticalScrollBar)
 {
     const QFont font = area->font();
     const int frame = 2 * area->frameWidth();
@@ -64,6 +67,18 @@ void setTextAreaSizeInCharacters(QTextEdit *area, int columns, int lines, bool v
     if (verticalScrollBar)
         width += area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     area->setFixedSize(width, linesHeight(font, lines) + frame + margin);
+}
+
+} // namespace
+
+void setTextAreaSizeInCharacters(QTextEdit *area, int columns, int lines, bool verticalScrollBar)
+{
+    setAreaSizeInCharacters(area, columns, lines, verticalScrollBar);
+}
+
+void setTextAreaSizeInCharacters(QPlainTextEdit *area, int columns, int lines, bool verticalScrollBar)
+{
+    setAreaSizeInCharacters(area, columns, lines, verticalScrollBar);
 }
 
 void setLabelWidthInCharacters(QLabel *label, int characters)

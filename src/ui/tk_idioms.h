@@ -18,6 +18,7 @@ class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPalette;
+class QPlainTextEdit;
 class QTextEdit;
 class QWidget;
 
@@ -35,6 +36,7 @@ void setEntryWidthInCharacters(QLineEdit *entry, int characters);
 void setComboWidthInCharacters(QComboBox *combo, int characters);
 // A text area that shows columns x lines characters, frame and scroll bar included.
 void setTextAreaSizeInCharacters(QTextEdit *area, int columns, int lines, bool verticalScrollBar);
+void setTextAreaSizeInCharacters(QPlainTextEdit *area, int columns, int lines, bool verticalScrollBar);
 // A label at least that many characters wide.
 void setLabelWidthInCharacters(QLabel *label, int characters);
 

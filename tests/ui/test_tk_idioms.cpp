@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
@@ -37,6 +38,9 @@ private slots:
     void colorTable();
     void tahomaFallsBackToSansSerif();
     void provisionListTabsAlignTexts();
+    void xmlViewShowsEveryText_data();
+    void xmlViewShowsEveryText();
+    void xmlViewKeepsScrollPosition();
 };
 
 void TestTkIdioms::dropDownShowsAnyProgramValue()
@@ -240,6 +244,53 @@ void TestTkIdioms::provisionListTabsAlignTexts()
     const QList<qreal> stops = ui::tk::provisionListTabStops(metrics);
     QCOMPARE(stops.size(), 2);
     QVERIFY(stops.at(0) > metrics.horizontalAdvance(u"Performance:"_s));
+}
+
+void TestTkIdioms::xmlViewShowsEveryText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("first text") << QStringList{u"<a>\n  <b/>\n</a>"_s};
+    QTest::newRow("typing in the middle")
+        << QStringList{u"<s>\n  <p>va</p>\n</s>"_s, u"<s>\n  <p>val</p>\n</s>"_s, u"<s>\n  <p>valve</p>\n</s>"_s};
+    QTest::newRow("deleting back to empty element")
+        << QStringList{u"<s>\n  <p>ab</p>\n</s>"_s, u"<s>\n  <p>a</p>\n</s>"_s, u"<s>\n  <p/>\n</s>"_s};
+    QTest::newRow("repeated letters") << QStringList{u"aaaa\naaaa"_s, u"aaa\naaaa"_s, u"aaaaa\naaaaa"_s};
+    QTest::newRow("lines added and removed")
+        << QStringList{u"<s>\n</s>"_s, u"<s>\n  <c/>\n  <c/>\n</s>"_s, u"<s>\n  <c/>\n</s>"_s, u"<s>\n</s>"_s};
+    QTest::newRow("everything replaced") << QStringList{u"one"_s, u"two"_s, QString()};
+    QTest::newRow("surrogate pairs") << QStringList{u"<p>\U0001D400</p>"_s, u"<p>\U0001D401</p>"_s,
+                                                    u"<p>\U0001D401\U0001D400</p>"_s};
+}
+
+void TestTkIdioms::xmlViewShowsEveryText()
+{
+    QFETCH(QStringList, texts);
+    ui::XmlView view(nullptr);
+    for (const QString &text : texts) {
+        view.showXml(text);
+        QCOMPARE(view.toPlainText(), text);
+    }
+}
+
+void TestTkIdioms::xmlViewKeepsScrollPosition()
+{
+    ui::XmlView view(nullptr);
+    view.resize(300, 200);
+    view.show();
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += u"  <line n=\"%1\">text</line>\n"_s.arg(i);
+    view.showXml(text);
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.verticalScrollBar();
+    QVERIFY(bar->maximum() > 20);
+    bar->setValue(bar->maximum() / 2);
+    const int before = bar->value();
+    text.replace(u"<line n=\"150\">text"_s, u"<line n=\"150\">texts"_s);
+    view.showXml(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.toPlainText(), text);
+    QCOMPARE(bar->value(), before);
 }
 
 QTEST_MAIN(TestTkIdioms)

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -269,7 +270,8 @@ QStringList controlsWithoutAccessibleName(QWidget *root)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
                              qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w) ||
-                             qobject_cast<QTreeWidget *>(w) || qobject_cast<QListWidget *>(w);
+                             qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTreeWidget *>(w) ||
+                             qobject_cast<QListWidget *>(w);
         if (!control || qobject_cast<QLineEdit *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
             continue;
         if (accessibleName(w).trimmed().isEmpty())

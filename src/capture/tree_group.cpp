@@ -411,6 +411,19 @@ void TreeGroup::selectFirstRow()
     emit selectionChanged();
 }
 
+bool TreeGroup::selectMemberRow(int member)
+{
+    for (const TreeRow &r : std::as_const(m_rows)) {
+        if (r.member == member) {
+            m_selected = {r.id};
+            m_current = r.id;
+            emit selectionChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TreeGroup::clearRows()
 {
     m_rows.clear();

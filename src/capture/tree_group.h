@@ -113,6 +113,9 @@ public:
     void fillRows(xml::Element structure, int memberCount) override;
     // Loading, after fillRows: the first row, if any, is selected and is the current row.
     void selectFirstRow() override;
+    // Undo and redo, after a load: the row of that member is selected and current like the first row after a
+    // load; false (and nothing changes) when no row stands for it.
+    bool selectMemberRow(int member);
     // Clearing: every row goes; no selection, no current row.
     void clearRows() override;
 

@@ -25,6 +25,7 @@ namespace {
 
 const QString containerTag = QStringLiteral("provisionContainer");
 const QString hiddenTag = QStringLiteral("deletedProvision");
+const QString fallbackLanguage = QStringLiteral("en"); // shown for a provision stored without one
 
 void printLine(const char *line)
 {
@@ -208,6 +209,7 @@ void Session::clearData()
     m_structure = xml::Document::fromElement(model::createEmptyProvision());
     m_metadata = xml::Document();
     m_provisionGuid = m_workspace.ids().newId();
+    m_languageFilledIn = false;
     m_editor.setLanguage(QString());
     m_editor.setReferenceFields({QString(), QString(), QString(), QString()});
     setNumberField(QString());
@@ -268,7 +270,7 @@ OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadata
         metadata.setAttribute(
             QStringLiteral("lastChangeDate"),
             model::isoLocalTime(m_workspace.clock().now(), model::Fraction::OmitWhenZero, model::UtcOffset::Omit));
-        metadata.setAttribute(QStringLiteral("language"), m_editor.language());
+        metadata.setAttribute(QStringLiteral("language"), containerLanguage());
         const QStringList fields = m_editor.referenceFields();
         const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
         for (int i = 0; i < 4; ++i)
@@ -283,6 +285,14 @@ OwnedElement Session::createFullFileElementFromCurrentProvision(Element metadata
     container.get().append(updateMetaDataElement(metadata));
     container.get().append(provision.copy());
     return container;
+}
+
+QString Session::containerLanguage() const
+{
+    const QString shown = m_editor.language();
+    // A provision stored without a language shows the fallback; while the user keeps it, the provision keeps
+    // its stored (empty) language, so opening it is no change and saving it leaves the attribute as it was.
+    return m_languageFilledIn && shown == fallbackLanguage ? QString() : shown;
 }
 
 bool Session::currentProvisionHasBeenChanged()
@@ -507,9 +517,10 @@ void Session::loadProvisionFromFileToGUI()
     } else {
         printLine("Error reading new metadata element.");
     }
-    if (m_editor.language().isEmpty()) {
-        m_editor.setLanguage(QStringLiteral("en"));
-        m_workspace.switchLanguage(QStringLiteral("en"));
+    m_languageFilledIn = m_editor.language().isEmpty();
+    if (m_languageFilledIn) {
+        m_editor.setLanguage(fallbackLanguage);
+        m_workspace.switchLanguage(fallbackLanguage);
     }
     m_editor.setReferenceFields(fields);
 
@@ -610,7 +621,7 @@ RecoveryState Session::recoveryState(const QDateTime &savedAt) const
     state.metadata =
         xml::Document::fromElement(m_metadata.isNull() ? createMetaDataElement() : m_metadata.root().copy());
     Element metadata = state.metadata.root();
-    metadata.setAttribute(QStringLiteral("language"), m_editor.language());
+    metadata.setAttribute(QStringLiteral("language"), containerLanguage());
     const QStringList fields = m_editor.referenceFields();
     const char16_t *names[] = {u"doc", u"chapter", u"paragraph", u"sentence"};
     for (int i = 0; i < 4; ++i)
@@ -641,6 +652,15 @@ bool Session::hasUnsavedChanges() const
     return true;
 }
 
+void Session::restoreEditorState(xml::Element provision, xml::Element metadata)
+{
+    m_structure = xml::Document::fromElement(provision.copy());
+    m_metadata = metadata.isNull() ? xml::Document() : xml::Document::fromElement(metadata.copy());
+    m_editor.clearEditor();
+    m_editor.refreshPanels(metadataElement());
+    m_editor.fillFromProvision(m_structure.root());
+}
+
 void Session::restoreRecoveryState(const RecoveryState &state)
 {
     bool ok = false;
@@ -653,8 +673,11 @@ void Session::restoreRecoveryState(const RecoveryState &state)
 
     const Element metadata = state.metadata.root();
     const QString language = metadata.attribute(QStringLiteral("language"));
-    m_editor.setLanguage(language);
-    m_workspace.switchLanguage(language);
+    // An empty language over a stored provision without one: the fallback the load filled in stays shown.
+    if (!language.isEmpty() || !m_languageFilledIn) {
+        m_editor.setLanguage(language);
+        m_workspace.switchLanguage(language);
+    }
     QStringList fields;
     for (const char16_t *name : {u"doc", u"chapter", u"paragraph", u"sentence"})
         fields.append(metadata.attribute(QString::fromUtf16(name)));

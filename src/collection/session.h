@@ -176,6 +176,11 @@ public:
     // appends it, so no stored provision is replaced by edits made to another).
     void restoreRecoveryState(const RecoveryState &state);
 
+    // Undo and redo: an earlier state of the editor's provision (copies are taken of both; a null metadata
+    // element: the provision has none) goes back into the editor, which is cleared and filled from it. The
+    // provision number, the identifier and the file's state stay: it is the same provision, edited.
+    void restoreEditorState(xml::Element provision, xml::Element metadata);
+
     // --- Exports --------------------------------------------------------------------------------------------
 
     // Export > "HTML" / "Plain text": saves a changed provision, writes the export and opens it in the
@@ -248,6 +253,9 @@ public:
 
 private:
     QString hashOfContainer(xml::Element container) const;
+    // The language a container built from the editor carries: the language shown, or the stored empty one
+    // while the editor shows the fallback it filled in for a provision stored without a language.
+    QString containerLanguage() const;
     void setWindowPathForNew();
     void setNumberField(const QString &text);
     void dropStaleTermIds();
@@ -283,6 +291,8 @@ private:
     xml::Document m_metadata; // root: the editor's metadata element; null when absent
     QString m_provisionGuid;
     xml::Document m_structure;
+    // The provision in the editor was stored without a language and the editor shows the fallback.
+    bool m_languageFilledIn = false;
     QString m_nisoFileName;
 };
 

@@ -55,6 +55,7 @@ void EntryField::keyPressEvent(QKeyEvent *event)
         const std::optional<capture::FieldEdit> edit =
             m_marking.nextKey(key, text(), m_target ? m_target->xPath : QString(), cursorPosition());
         if (edit) {
+            emit swapTagMarking();
             m_variable->set(edit->text, tk::WriteOrigin::User);
             setCursorPosition(edit->cursor);
         }

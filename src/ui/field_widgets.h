@@ -58,6 +58,10 @@ public:
     tk::TextVariable *variable() const { return m_variable; }
     bool swapTagArmed() const { return m_marking.isArmed(); }
 
+signals:
+    // A swap-tag mark is about to be written into the field.
+    void swapTagMarking();
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -81,6 +81,7 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     m_topLevel.setCentralWidget(this);
 
     bindCaptureModel();
+    createUndo();
     updateResultFields();
     startUp();
     // The close of the window writes a recovery update that is still due.
@@ -92,6 +93,7 @@ GUI::~GUI()
     // No message box while the window is torn down: a failed last write stays silent.
     m_recoveryErrorShown = true;
     flushRecovery();
+    m_undo.reset();
     // The groups go before the model that points at them.
     for (capture::TreeGroup *group : {m_systemsTree.get(), m_performancesTree.get()})
         m_capture->detachTreeGroup(group);
@@ -217,7 +219,13 @@ QWidget *GUI::createLevel3Tab()
     m_classification = new ClassificationFrames(page, [this] { return metadataForWriting(); });
     for (const capture::ClassificationFrameInfo &info : capture::classificationFrames())
         layout->addWidget(m_classification->frame(info.frame));
-    connect(m_classification, &ClassificationFrames::written, this, &GUI::updateResultFields);
+    connect(m_classification, &ClassificationFrames::written, this, [this] {
+        if (m_undo)
+            m_undo->hint(capture::StepHint{capture::StepKind::Classification, {}});
+        updateResultFields();
+        if (m_undo)
+            m_undo->endHint();
+    });
     layout->addStretch(1);
     return page;
 }
@@ -390,12 +398,14 @@ void GUI::clearEditor()
     m_classification->clearData();
     m_documentMetadata->clearData();
     m_sentenceMetadata->clearData();
+    restartUndoHistory();
 }
 
 void GUI::fillFromProvision(xml::Element provision)
 {
     m_capture->loadDataIntoNewWindow(*m_capture, provision);
     updateUnstructuredElementCheckbutton();
+    restartUndoHistory();
 }
 
 bool GUI::askSaveQuestion()

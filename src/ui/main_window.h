@@ -16,6 +16,7 @@
 #include "ui/text_window.h"
 #include "ui/tk_idioms.h"
 #include "ui/tree_group_view.h"
+#include "ui/undo_binding.h"
 #include "xml/document.h"
 
 #include <QPointer>
@@ -134,6 +135,10 @@ public:
     capture::CaptureModel &captureModel() { return *m_capture; }
     const capture::CaptureModel &captureModel() const { return *m_capture; }
 
+    // ---- Undo and redo (main_window_undo.cpp) ---------------------------------------------------------------
+    // The history of the provision in the editor; loading, clearing and saving start it again.
+    UndoBinding &undo() const { return *m_undo; }
+
     // ---- Recovery (main_window_recovery.cpp) ---------------------------------------------------------------
     // The recovery file beside config.ini.
     const QString &recoveryFilePath() const { return m_recoveryPath; }
@@ -193,6 +198,14 @@ private:
     void showConditionsButton(capture::ConditionsButton button, model::Color color);
     // The triple lists on the capture model's working tree: the groups attached to the model, and their views.
     void createTreeGroups();
+    // Undo and redo over the session's provision, with the Edit menu's actions (main_window_undo.cpp).
+    void createUndo();
+    capture::CaptureSnapshot undoSnapshot() const;
+    void restoreUndoState(const capture::CaptureSnapshot &state);
+    // After the editor was cleared or filled: the history starts again, unless undo itself did it.
+    void restartUndoHistory();
+    // The field's name as its widget gives it to assistive tools ("Predicate").
+    QString fieldLabel(int field) const;
     // The source panel (main_window_source.cpp).
     void connectSourcePanel();
     void openNisoFileOpenDialog();
@@ -244,6 +257,7 @@ private:
     std::unique_ptr<capture::TreeGroup> m_performancesTree;
     std::unique_ptr<TreeGroupView> m_systemsView;
     std::unique_ptr<TreeGroupView> m_performancesView;
+    std::unique_ptr<UndoBinding> m_undo; // after the model and the groups it records
     Result_Group *m_plainText = nullptr;
     QStackedLayout *m_views = nullptr;
     ProvisionListView *m_provisionList = nullptr;

@@ -49,16 +49,21 @@ void GUI::loadLastNisoDocument()
 void GUI::transferSourceSelection(capture::SourceTarget target, const QString &selection)
 {
     if (target == capture::SourceTarget::FirstCondition) {
+        m_undo->hint({capture::StepKind::Transfer, QStringLiteral("Condition(s)")});
         capture::appendStringToCondition(m_session->xmlStructure(), selection);
         m_capture->updateConditionsButton(capture::ConditionsButton::Provision);
         updateResultFields();
+        m_undo->endHint();
         return;
     }
     // Written as the user's edit, so the change handler puts it into the provision and the views follow.
-    tk::TextVariable *variable = m_fieldVars.at(std::size_t(capture::mainWindowField(target))).get();
+    const int field = capture::mainWindowField(target);
+    tk::TextVariable *variable = m_fieldVars.at(std::size_t(field)).get();
+    m_undo->hint({capture::StepKind::Transfer, fieldLabel(field)});
     if (const std::optional<QString> content =
             capture::fieldContentAfterTransfer(target, variable->value(), selection, m_workspace.language()))
         variable->set(*content, tk::WriteOrigin::User);
+    m_undo->endHint();
 }
 
 void GUI::addSelectedNisoProvision(bool onlyMetadata)

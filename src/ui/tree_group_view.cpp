@@ -33,12 +33,32 @@ TreeGroupView::TreeGroupView(capture::TreeGroup &group, const TripleListControls
     connect(&m_group, &capture::TreeGroup::fieldsFilled, this, &TreeGroupView::applyFills);
     connect(m_controls.tree, &QTreeWidget::itemSelectionChanged, this, &TreeGroupView::userSelectionChanged);
 
-    connect(m_controls.add, &QAbstractButton::clicked, this,
-            [this] { m_group.addItem(entryTexts(), m_group.fieldXPaths(), true); });
-    connect(m_controls.clear, &QAbstractButton::clicked, this, [this] { m_group.clearTriple(); });
-    connect(m_controls.remove, &QAbstractButton::clicked, this, [this] { m_group.removeItem(); });
-    connect(m_controls.up, &QAbstractButton::clicked, this, [this] { m_group.moveItem(-1); });
-    connect(m_controls.down, &QAbstractButton::clicked, this, [this] { m_group.moveItem(1); });
+    using Step = capture::StepKind;
+    connect(m_controls.add, &QAbstractButton::clicked, this, [this] {
+        emit operationStarting(Step::AddTriple);
+        m_group.addItem(entryTexts(), m_group.fieldXPaths(), true);
+        emit operationFinished();
+    });
+    connect(m_controls.clear, &QAbstractButton::clicked, this, [this] {
+        emit operationStarting(Step::ClearTriple);
+        m_group.clearTriple();
+        emit operationFinished();
+    });
+    connect(m_controls.remove, &QAbstractButton::clicked, this, [this] {
+        emit operationStarting(Step::RemoveTriple);
+        m_group.removeItem();
+        emit operationFinished();
+    });
+    connect(m_controls.up, &QAbstractButton::clicked, this, [this] {
+        emit operationStarting(Step::MoveTriple);
+        m_group.moveItem(-1);
+        emit operationFinished();
+    });
+    connect(m_controls.down, &QAbstractButton::clicked, this, [this] {
+        emit operationStarting(Step::MoveTriple);
+        m_group.moveItem(1);
+        emit operationFinished();
+    });
     syncRows();
 }
 

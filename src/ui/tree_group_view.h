@@ -6,6 +6,7 @@
 #pragma once
 
 #include "capture/tree_group.h"
+#include "capture/undo_history.h"
 #include "ui/field_widgets.h"
 
 #include <QHash>
@@ -36,6 +37,11 @@ public:
     void setFieldFiller(FieldFiller filler) { m_filler = std::move(filler); }
     // The item that shows the row, null when there is none.
     QTreeWidgetItem *itemOf(quint64 id) const { return m_items.value(id); }
+
+signals:
+    // A button's operation is about to change the triple list (the window's undo names the step).
+    void operationStarting(vorlex::capture::StepKind kind);
+    void operationFinished();
 
 private:
     void syncRows();

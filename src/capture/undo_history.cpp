@@ -1,0 +1,118 @@
+#include "capture/undo_history.h"
+
+#include "capture/tree_group.h"
+#include "xml/serializer.h"
+
+namespace vorlex::capture {
+
+namespace {
+
+std::shared_ptr<const xml::Document> copyOf(xml::Element element)
+{
+    if (element.isNull())
+        return {};
+    return std::make_shared<const xml::Document>(xml::Document::fromElement(element.copy()));
+}
+
+} // namespace
+
+CaptureSnapshot takeSnapshot(xml::Element tree, xml::Element metadata, const std::vector<const TreeGroup *> &groups)
+{
+    CaptureSnapshot s;
+    s.tree = copyOf(tree);
+    s.metadata = copyOf(metadata);
+    if (s.tree)
+        s.treeBytes = xml::elementToFileForm(s.tree->root());
+    if (s.metadata)
+        s.metadataBytes = xml::elementToFileForm(s.metadata->root());
+    for (const TreeGroup *group : groups) {
+        int member = 0;
+        if (const std::optional<quint64> current = group->currentRow()) {
+            if (const std::optional<TreeRow> row = group->row(*current))
+                member = row->member;
+        }
+        s.currentMembers.push_back(member);
+    }
+    return s;
+}
+
+QString stepName(const StepHint &hint)
+{
+    const QString in = hint.subject.isEmpty() ? QString() : u" in " + hint.subject;
+    switch (hint.kind) {
+    case StepKind::Typing:
+        return u"typing" + in;
+    case StepKind::Transfer:
+        return hint.subject.isEmpty() ? QStringLiteral("transfer") : u"transfer to " + hint.subject;
+    case StepKind::SwapTag:
+        return u"swap-tag mark" + in;
+    case StepKind::AddTriple:
+        return QStringLiteral("add triple");
+    case StepKind::ClearTriple:
+        return QStringLiteral("clear triple");
+    case StepKind::RemoveTriple:
+        return QStringLiteral("remove triple");
+    case StepKind::MoveTriple:
+        return QStringLiteral("move triple");
+    case StepKind::SubWindow:
+        return hint.subject.isEmpty() ? QStringLiteral("sub-window") : hint.subject;
+    case StepKind::RemoveConditions:
+        return QStringLiteral("remove condition(s)");
+    case StepKind::Classification:
+        return QStringLiteral("classification");
+    case StepKind::TermLink:
+        // Undo gives the field its earlier termID back; the rows written into the term database stay.
+        return u"term link" + in + u" (term database unchanged)";
+    case StepKind::Change:
+        break;
+    }
+    return QStringLiteral("change");
+}
+
+void UndoRecorder::reset(CaptureSnapshot state)
+{
+    m_baseline = std::move(state);
+    m_hint.reset();
+    m_openTypingField.reset();
+}
+
+void UndoRecorder::fieldWritten(int field, const QString &label)
+{
+    m_lastField = field;
+    m_lastLabel = label;
+}
+
+std::optional<UndoStep> UndoRecorder::record(CaptureSnapshot now)
+{
+    if (now.sameContent(m_baseline)) {
+        // Rows only (a selection made during an operation); the hint stays for the change still to come.
+        m_baseline.currentMembers = now.currentMembers;
+        return std::nullopt;
+    }
+    UndoStep step;
+    step.hint = m_hint.value_or(StepHint{StepKind::Typing, m_lastLabel});
+    if (!m_hint && m_lastField < 0)
+        step.hint = StepHint{};
+    step.name = stepName(step.hint);
+    const bool typing = step.hint.kind == StepKind::Typing && !m_hint && m_lastField >= 0;
+    step.mergesWithPrevious = typing && m_openTypingField == m_lastField;
+    if (typing)
+        m_openTypingField = m_lastField;
+    else
+        m_openTypingField.reset();
+    step.before = std::move(m_baseline);
+    step.after = now;
+    m_baseline = std::move(now);
+    m_hint.reset();
+    return step;
+}
+
+void UndoRecorder::selectionMoved(const CaptureSnapshot &now)
+{
+    if (!now.sameContent(m_baseline) || now.currentMembers == m_baseline.currentMembers)
+        return;
+    m_baseline.currentMembers = now.currentMembers;
+    m_openTypingField.reset();
+}
+
+} // namespace vorlex::capture

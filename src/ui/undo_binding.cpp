@@ -1,0 +1,155 @@
+#include "ui/undo_binding.h"
+
+#include "capture/tree_group.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QWidget>
+
+namespace vorlex::ui {
+
+namespace {
+
+constexpr int typingId = 1;
+
+// One step: the window's state before and after it. The first redo is the change itself, already made.
+class SnapshotCommand final : public QUndoCommand
+{
+public:
+    SnapshotCommand(UndoBinding &binding, capture::UndoStep step)
+        : QUndoCommand(step.name), m_binding(binding), m_step(std::move(step))
+    {}
+
+    int id() const override { return m_step.hint.kind == capture::StepKind::Typing ? typingId : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        // Only commands of this binding share the typing id.
+        const auto *next = static_cast<const SnapshotCommand *>(other);
+        if (!next->m_step.mergesWithPrevious)
+            return false;
+        m_step.after = next->m_step.after;
+        return true;
+    }
+
+    void undo() override { m_binding.restore(m_step.before); }
+
+    void redo() override
+    {
+        if (m_done) {
+            m_done = false;
+            return;
+        }
+        m_binding.restore(m_step.after);
+    }
+
+private:
+    UndoBinding &m_binding;
+    capture::UndoStep m_step;
+    bool m_done = true;
+};
+
+bool isUndoKey(const QKeyEvent *key)
+{
+    const QKeyCombination combination = key->keyCombination();
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+} // namespace
+
+UndoBinding::UndoBinding(capture::CaptureModel &model, Hooks hooks, QObject *parent)
+    : QObject(parent), m_model(model), m_hooks(std::move(hooks)), m_stack(new QUndoStack(this))
+{
+    m_undo = m_stack->createUndoAction(this, QStringLiteral("Undo"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo = m_stack->createRedoAction(this, QStringLiteral("Redo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
+    connect(&m_model, &capture::CaptureModel::resultViewsChanged, this, &UndoBinding::changed);
+    for (int i = 0; i < m_model.fieldCount(); ++i) {
+        capture::FieldVariable *variable = m_model.variable(i);
+        connect(variable, &capture::FieldVariable::written, this, [this, i, variable] {
+            // Fields filled by the program (a row, a load) run no handler and are no typing.
+            if (variable->handlerEnabled())
+                m_recorder.fieldWritten(i, m_hooks.fieldLabel ? m_hooks.fieldLabel(i) : QString());
+        });
+    }
+    for (capture::AttachedTreeGroup *attached : m_model.treeGroups()) {
+        if (auto *group = dynamic_cast<capture::TreeGroup *>(attached))
+            connect(group, &capture::TreeGroup::fieldsFilled, this, &UndoBinding::selectionMoved);
+    }
+    reset();
+}
+
+UndoBinding::~UndoBinding()
+{
+    // The commands call back into this binding; they go first.
+    m_suspended = 1;
+    m_stack->clear();
+}
+
+void UndoBinding::reset()
+{
+    m_stack->clear();
+    m_recorder.reset(m_hooks.snapshot());
+}
+
+void UndoBinding::resume()
+{
+    if (m_suspended > 0)
+        --m_suspended;
+}
+
+void UndoBinding::changed()
+{
+    if (m_suspended > 0 || m_restoring)
+        return;
+    if (std::optional<capture::UndoStep> step = m_recorder.record(m_hooks.snapshot()))
+        m_stack->push(new SnapshotCommand(*this, std::move(*step)));
+}
+
+void UndoBinding::selectionMoved()
+{
+    if (m_suspended > 0 || m_restoring)
+        return;
+    m_recorder.selectionMoved(m_hooks.snapshot());
+}
+
+void UndoBinding::restore(const capture::CaptureSnapshot &state)
+{
+    if (m_suspended > 0)
+        return;
+    m_restoring = true;
+    m_hooks.restore(state);
+    m_restoring = false;
+    m_recorder.reset(m_hooks.snapshot());
+}
+
+void UndoBinding::routeUndoKeys(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->installEventFilter(this);
+    for (QLineEdit *edit : widget->findChildren<QLineEdit *>())
+        edit->installEventFilter(this);
+}
+
+bool UndoBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && isUndoKey(static_cast<QKeyEvent *>(event))) {
+        // Not taken by the field: the shortcut goes to the window's action; a key press that still arrives (the
+        // action is disabled) does nothing.
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vorlex::ui

@@ -1,8 +1,11 @@
 // vorlex-cli "sentences" and "import", run as the real executable.
 #include "collection/collection_file.h"
+#include "collection/session.h"
+#include "collection/workspace.h"
 #include "model/plain_text.h"
 #include "sources/source_panel.h"
 #include "support/process_run.h"
+#include "support/silent_editor.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
@@ -32,6 +35,7 @@ private slots:
     void init();
     void sentencesPrintsRecords();
     void importTwiceAppendsEverySentenceTwice();
+    void importedProvisionsOpenUnchanged();
     void failuresAndUsage_data();
     void failuresAndUsage();
 
@@ -82,6 +86,53 @@ void TestCliSources::importTwiceAppendsEverySentenceTwice()
         QCOMPARE(containers.at(size_t(i)).attribute(u"SHA256HashPlainText"_s), model::calcSHA256FromString(display));
         QCOMPARE(containers.at(size_t(i)).child(0).firstChild(u"unstructuredElement"_s).text(), display);
     }
+}
+
+// The import stores no language; the editor shows English for such a provision. Opened and left alone, a
+// provision is no change (the recovery file and the save question rest on this check), and stepping through the
+// file writes nothing. An edit or another language is a change.
+void TestCliSources::importedProvisionsOpenUnchanged()
+{
+    QTemporaryDir dir;
+    const QString collectionPath = dir.filePath(u"work.xml"_s);
+    // A document that names no content language, like many real ones.
+    QByteArray document = test::readAll(test::fixturePath(u"nisosts/tables.xml"_s));
+    QVERIFY(document.contains("<content-language>en</content-language>"));
+    document.replace("<content-language>en</content-language>", "");
+    const QString documentPath = dir.filePath(u"no_language.xml"_s);
+    QVERIFY(test::writeAll(documentPath, document));
+    const Run run = runCli({u"import"_s, documentPath, collectionPath}, m_programFolder.path());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray imported = test::readAll(collectionPath);
+    QVERIFY(imported.contains("language=\"\""));
+
+    test::SilentEditor editor(true); // a save question would save
+    collection::Workspace workspace;
+    collection::SessionEnvironment env;
+    env.configFilePath = dir.filePath(u"config.ini"_s);
+    env.scriptpath = dir.path();
+    collection::Session session(editor, workspace, env);
+    QVERIFY(session.loadFileToGUI(collectionPath));
+    const int count = int(session.provisionsInFile()->size());
+    QVERIFY(count >= 2);
+    for (int n = 1; n <= count; ++n) {
+        session.setChosenNumberProvisions(QString::number(n));
+        QCOMPARE(editor.language(), u"en"_s);
+        QVERIFY2(!session.hasUnsavedChanges(), qPrintable(QString::number(n)));
+        QVERIFY2(!session.currentProvisionHasBeenChanged(), qPrintable(QString::number(n)));
+    }
+    session.changeProvisionNumber(collection::NavigationStep::Increment);
+    QCOMPARE(session.saveProvisionXMLToFile(), collection::Session::SaveOutcome::AlreadyExists);
+    QCOMPARE(test::readAll(collectionPath), imported);
+    QVERIFY(editor.errors.isEmpty());
+
+    editor.setLanguage(u"de"_s);
+    QVERIFY(session.hasUnsavedChanges());
+    editor.setLanguage(u"en"_s);
+    QVERIFY(!session.hasUnsavedChanges());
+    session.xmlStructure().firstChild(u"systems"_s).firstChild(u"system"_s).firstChild(u"predicate"_s).setText(u"x"_s);
+    QVERIFY(session.hasUnsavedChanges());
+    QVERIFY(session.currentProvisionHasBeenChanged());
 }
 
 void TestCliSources::failuresAndUsage_data()

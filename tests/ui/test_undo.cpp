@@ -114,8 +114,8 @@ private slots:
         QVERIFY(!s.undoAction()->isEnabled());
         QVERIFY(!s.redoAction()->isEnabled());
         QCOMPARE(s.undoAction()->shortcut(), QKeySequence(u"Ctrl+Z"_s));
-        QCOMPARE(s.redoAction()->shortcuts(), (QList<QKeySequence>{QKeySequence(u"Ctrl+Shift+Z"_s),
-                                                                   QKeySequence(u"Ctrl+Y"_s)}));
+        QCOMPARE(s.redoAction()->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(u"Ctrl+Shift+Z"_s), QKeySequence(u"Ctrl+Y"_s)}));
 
         const QByteArray before = s.state();
         const QString xmlBefore = gui.xmlView()->toPlainText();
@@ -204,10 +204,10 @@ private slots:
         QTest::mouseClick(c.remove, Qt::LeftButton);
         step();
 
-        QCOMPARE(names, (QStringList{u"Undo typing in Subject"_s, u"Undo add triple"_s, u"Undo typing in Object"_s,
-                                     u"Undo move triple"_s, u"Undo swap-tag mark in Predicate"_s,
-                                     u"Undo classification"_s, u"Undo clear triple"_s, u"Undo typing in Subject"_s,
-                                     u"Undo remove triple"_s}));
+        QCOMPARE(names,
+                 (QStringList{u"Undo typing in Subject"_s, u"Undo add triple"_s, u"Undo typing in Object"_s,
+                              u"Undo move triple"_s, u"Undo swap-tag mark in Predicate"_s, u"Undo classification"_s,
+                              u"Undo clear triple"_s, u"Undo typing in Subject"_s, u"Undo remove triple"_s}));
         QCOMPARE(gui.undo().stack().count(), names.size());
 
         tree->setFocus();

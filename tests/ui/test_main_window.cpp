@@ -100,7 +100,8 @@ void TestMainWindow::menusInOrder()
     }
     QCOMPARE(titles, (QStringList{u"File"_s, u"Edit"_s, u"Provision"_s, u"Export"_s, u"?"_s}));
     QCOMPARE(menuEntries(menus[0]), (QStringList{u"New"_s, u"Open"_s, u"---"_s, u"Exit"_s}));
-    QCOMPARE(menuEntries(menus[1]), (QStringList{u"Restore hidden provisions"_s, u"Delete hidden provisions"_s}));
+    QCOMPARE(menuEntries(menus[1]), (QStringList{u"Undo"_s, u"Redo"_s, u"---"_s, u"Restore hidden provisions"_s,
+                                                 u"Delete hidden provisions"_s}));
     QCOMPARE(menuEntries(menus[2]), (QStringList{u"New"_s, u"Save"_s, u"Hide"_s}));
     QCOMPARE(menuEntries(menus[3]),
              (QStringList{u"Plain text"_s, u"---"_s, u"HTML"_s, u"ReqIF"_s, u"---"_s, u"RDF"_s}));

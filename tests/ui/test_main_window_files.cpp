@@ -337,13 +337,13 @@ void TestMainWindowFiles::hideRestoreDelete()
     gui.hideProvision();
     QCOMPARE(s.number(), u"3"_s);
     QCOMPARE(s.subject(), u"cable 4"_s);
-    gui.editMenu()->actions().at(0)->trigger(); // Restore
+    gui.editMenu()->actions().at(3)->trigger(); // Restore (after Undo, Redo and a separator)
     QCOMPARE(s.count(), u"of 5"_s);
     QCOMPARE(s.number(), u"1"_s);
     gui.session().setChosenNumberProvisions(u"3"_s);
     QCOMPARE(s.subject(), u"cable 3"_s);
     gui.hideProvision();
-    gui.editMenu()->actions().at(1)->trigger(); // Delete
+    gui.editMenu()->actions().at(4)->trigger(); // Delete
     QCOMPARE(s.count(), u"of 4"_s);
     QVERIFY(!s.bytes().contains("deletedProvision"));
     QVERIFY(!s.bytes().contains(">cable 3<"));

@@ -73,6 +73,7 @@ void UndoRecorder::reset(CaptureSnapshot state)
 {
     m_baseline = std::move(state);
     m_hint.reset();
+    m_hintRecorded = false;
     m_openTypingField.reset();
 }
 
@@ -85,25 +86,27 @@ void UndoRecorder::fieldWritten(int field, const QString &label)
 std::optional<UndoStep> UndoRecorder::record(CaptureSnapshot now)
 {
     if (now.sameContent(m_baseline)) {
-        // Rows only (a selection made during an operation); the hint stays for the change still to come.
+        // Rows only (a selection made during an operation).
         m_baseline.currentMembers = now.currentMembers;
         return std::nullopt;
     }
     UndoStep step;
-    step.hint = m_hint.value_or(StepHint{StepKind::Typing, m_lastLabel});
-    if (!m_hint && m_lastField < 0)
-        step.hint = StepHint{};
-    step.name = stepName(step.hint);
-    const bool typing = step.hint.kind == StepKind::Typing && !m_hint && m_lastField >= 0;
-    step.mergesWithPrevious = typing && m_openTypingField == m_lastField;
-    if (typing)
-        m_openTypingField = m_lastField;
-    else
+    if (m_hint) {
+        step.hint = *m_hint;
+        step.mergesWithPrevious = m_hintRecorded;
+        m_hintRecorded = true;
         m_openTypingField.reset();
+    } else if (m_lastField >= 0) {
+        step.hint = StepHint{StepKind::Typing, m_lastLabel};
+        step.mergesWithPrevious = m_openTypingField == m_lastField;
+        m_openTypingField = m_lastField;
+    } else {
+        m_openTypingField.reset();
+    }
+    step.name = stepName(step.hint);
     step.before = std::move(m_baseline);
     step.after = now;
     m_baseline = std::move(now);
-    m_hint.reset();
     return step;
 }
 

@@ -72,8 +72,8 @@ struct UndoStep
     CaptureSnapshot after;
     StepHint hint;
     QString name;
-    // The step continues the typing of the step before it (same field, nothing else in between): the stack merges
-    // it into that one, which keeps its own before-state.
+    // The step continues the one before it (typing in the same field with nothing else in between, or a further
+    // change of the same operation): the stack merges it into that one, which keeps its own before-state.
     bool mergesWithPrevious = false;
 };
 
@@ -84,9 +84,13 @@ public:
     void reset(CaptureSnapshot state);
     const CaptureSnapshot &baseline() const { return m_baseline; }
 
-    // Names the next recorded step (an operation is about to change the tree); the hint is used once. nullopt: the
-    // operation is over (it may have changed nothing).
-    void hint(std::optional<StepHint> hint) { m_hint = std::move(hint); }
+    // An operation (no typing) is about to change the window: what it changes until it ends (nullopt) is one step
+    // under this name, however often the window reports a change meanwhile. It may also change nothing.
+    void hint(std::optional<StepHint> hint)
+    {
+        m_hint = std::move(hint);
+        m_hintRecorded = false;
+    }
     // A field was written (typing, a transfer, or a row filling the fields); label names it. A change without a hint
     // is typing in the field written last.
     void fieldWritten(int field, const QString &label);
@@ -100,6 +104,7 @@ public:
 private:
     CaptureSnapshot m_baseline;
     std::optional<StepHint> m_hint;
+    bool m_hintRecorded = false; // the operation named by m_hint has made its step already
     int m_lastField = -1;
     QString m_lastLabel;
     // The field of the last step when it was typing that later keystrokes may continue.

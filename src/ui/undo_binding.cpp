@@ -14,7 +14,8 @@ namespace vorlex::ui {
 
 namespace {
 
-constexpr int typingId = 1;
+// Every step of a binding shares one id: whether a step continues the one before is the recorder's decision.
+constexpr int stepId = 1;
 
 // One step: the window's state before and after it. The first redo is the change itself, already made.
 class SnapshotCommand final : public QUndoCommand
@@ -24,11 +25,11 @@ public:
         : QUndoCommand(step.name), m_binding(binding), m_step(std::move(step))
     {}
 
-    int id() const override { return m_step.hint.kind == capture::StepKind::Typing ? typingId : -1; }
+    int id() const override { return stepId; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
-        // Only commands of this binding share the typing id.
+        // The stack holds commands of this class only.
         const auto *next = static_cast<const SnapshotCommand *>(other);
         if (!next->m_step.mergesWithPrevious)
             return false;

@@ -199,6 +199,18 @@ private slots:
         w.type(0, u"x"_s);
         QCOMPARE(w.steps.size(), before + 2);
 
+        // An operation that reports several changes is one step; typing after it is a new one.
+        const std::size_t beforeOperation = w.steps.size();
+        w.operation(StepKind::SubWindow, [&] {
+            w.model.setFieldText(2, u"cover"_s, RunHandler::Yes);
+            w.model.setFieldText(1, u"closes"_s, RunHandler::Yes);
+        });
+        QCOMPARE(w.steps.size(), beforeOperation + 1);
+        QCOMPARE(w.steps.back().name, u"sub-window"_s);
+        QCOMPARE(w.steps.back().after.treeBytes, w.bytes());
+        w.type(1, u"!"_s);
+        QCOMPARE(w.steps.size(), beforeOperation + 2);
+
         // Nothing changed: no step, and the hint of an operation that did nothing names nothing later.
         w.operation(StepKind::MoveTriple, [&] { w.systems->moveItem(1); });
         const std::size_t afterNoop = w.steps.size();

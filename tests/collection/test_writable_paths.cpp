@@ -31,6 +31,16 @@ QString unwritableProgramFolder(const QTemporaryDir &dir)
     return u"/proc/vorlex-no-such-folder-%1"_s.arg(::getpid());
 }
 
+// Gives the temporary folder's program folder its write bit back, so that the folder can be removed.
+struct RestoreWritable
+{
+    const QTemporaryDir &dir;
+    ~RestoreWritable()
+    {
+        QFile::setPermissions(dir.filePath(u"program"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
 } // namespace
 
 class TestWritablePaths : public QObject
@@ -111,6 +121,7 @@ void TestWritablePaths::unwritableFolderMovesToUserFolderOnce()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const RestoreWritable restore{dir};
     const QString program = unwritableProgramFolder(dir);
     QVERIFY2(!folderIsWritable(program), qPrintable(program));
     const ProgramPaths paths = ProgramPaths::fromScriptPath(program);
@@ -157,6 +168,7 @@ void TestWritablePaths::settingsCarryOver()
     QVERIFY(settings.setCollectionPath(u"/data/valves.xml"_s));
     QString error;
     QVERIFY(writeConfigFile(program + u"/config.ini"_s, settings, &error));
+    const RestoreWritable restore{dir};
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
     QFile::setPermissions(program + u"/config.ini"_s, QFile::ReadOwner);
     const WritablePaths w = resolveWritablePaths(ProgramPaths::fromScriptPath(program), dir.filePath(u"user"_s));
@@ -166,13 +178,13 @@ void TestWritablePaths::settingsCarryOver()
     Config changed = config.config;
     changed.setNisoPath(u"/data/doc.xml"_s);
     QVERIFY2(writeConfigFile(w.paths.configFile, changed, &error), qPrintable(error));
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestWritablePaths::nothingWritableIsSaid()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const RestoreWritable restore{dir};
     const QString program = unwritableProgramFolder(dir);
     const QString user = u"/proc/vorlex-no-user-folder-%1"_s.arg(::getpid());
     const ProgramPaths paths = ProgramPaths::fromScriptPath(program);

@@ -397,6 +397,7 @@
     } else {
       state.running = false;
       if (!state.userMoved) fit();
+      document.body.dataset.layout = 'settled';
     }
   }
 
@@ -626,13 +627,14 @@
     state.links = graph.links;
     state.userMoved = false;
     draw();
-    // Most of the layout is computed before the first paint (within a time limit, for large ontologies), so
-    // the graph opens nearly settled and fitted; the rest runs animated.
     const area = viewSize();
     state.aspect = Math.min(2.5, Math.max(0.4, area.w / area.h));
     state.alpha = graph.nodes.length ? 1 : 0;
+    // Graphs up to several hundred nodes (about a second of work) come to rest before the first paint, so the
+    // first picture is the final one; larger ones get a time limit and settle animated.
+    const settleFirst = graph.nodes.length ** 2 * 350 <= 1.2e8;
     const until = performance.now() + 1500;
-    while (state.alpha > 0.03 && performance.now() < until) step();
+    while (state.alpha > 0.005 && (settleFirst || (state.alpha > 0.03 && performance.now() < until))) step();
     render();
     fit();
     message(graph.nodes.length ? '' : 'The ontology has no classes to draw.');
@@ -646,7 +648,10 @@
     if (state.alpha > 0.005) {
       const alpha = state.alpha;
       state.alpha = 0;
+      document.body.dataset.layout = 'moving';
       reheat(alpha);
+    } else {
+      document.body.dataset.layout = 'settled';
     }
   }
 

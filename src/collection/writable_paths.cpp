@@ -102,7 +102,8 @@ WritablePaths resolveWritablePaths(const ProgramPaths &programPaths, const QStri
         }
         result.paths.configFile = userConfig;
         result.defaultsFolder = user;
-        moved.append(QStringLiteral("your settings (config.ini) and the recovery file"));
+        result.viewFolder = user;
+        moved.append(QStringLiteral("your settings (config.ini), the recovery file, the ontology view's files"));
         result.notes.append(QStringLiteral("config.ini: %1").arg(userConfig));
         result.notes.append(QStringLiteral("recovery file: %1").arg(recoveryFilePath(userConfig)));
     }

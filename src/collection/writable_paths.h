@@ -32,6 +32,9 @@ struct WritablePaths
     QString defaultsFolder;
     // The user's data folder when anything was moved there; empty otherwise.
     QString userFolder;
+    // Where the ontology view writes vowl_tmp and its copy of the viewer page: the user's data folder when the
+    // program folder cannot be written; empty: the program folder.
+    QString viewFolder;
     // What to tell the user once: set on the run that first moves something, and on every run where a move
     // fails (the program then runs on with what it could reach). Empty otherwise.
     QString notice;

@@ -16,6 +16,7 @@ void ProgramServices::useWritablePaths(const collection::WritablePaths &writable
 {
     paths = writable.paths;
     defaultsFolder = writable.defaultsFolder;
+    viewFolder = writable.viewFolder;
     locationNotice = writable.notice;
 }
 

@@ -28,6 +28,8 @@ struct ProgramServices
     QString databaseMessage;
     // The folder string of the configuration's defaults; empty: the program folder.
     QString defaultsFolder;
+    // Where the ontology view writes (vowl_tmp, the viewer page); empty: the program folder.
+    QString viewFolder;
     // Where config.ini and the databases went when the program folder cannot be written: shown once at start.
     QString locationNotice;
 

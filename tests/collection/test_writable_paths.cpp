@@ -112,6 +112,7 @@ void TestWritablePaths::writableFolderStaysPut()
     QCOMPARE(w.paths.termDB, paths.termDB);
     QCOMPARE(w.paths.wordClassesDB, paths.wordClassesDB);
     QCOMPARE(w.defaultsFolder, paths.scriptpath);
+    QVERIFY(w.viewFolder.isEmpty());
     QVERIFY(w.notice.isEmpty());
     QVERIFY(w.notes.isEmpty());
     QVERIFY(!QFileInfo::exists(user));
@@ -137,6 +138,7 @@ void TestWritablePaths::unwritableFolderMovesToUserFolderOnce()
     QCOMPARE(first.paths.configFile, user + u"/config.ini"_s);
     QCOMPARE(recoveryFilePath(first.paths.configFile), user + u"/recovery.xml"_s);
     QCOMPARE(first.paths.xslFilePath, paths.xslFilePath); // what is only read stays in the program folder
+    QCOMPARE(first.viewFolder, user);                     // the ontology view's vowl_tmp and page copy
     QVERIFY2(first.notice.contains(QDir::toNativeSeparators(user)), qPrintable(first.notice));
     QVERIFY2(first.notice.contains(u"config.ini"_s), qPrintable(first.notice));
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Draws the window icon data/Vorlex_icon.ico: a blue rounded square with a white "V" and a gold
 node, at 16, 32 and 48 pixels, as 32-bit BMP images in an ICO container. Standard library only.
-Usage: scripts/make_icon.py [OUTPUT]   (default: data/Vorlex_icon.ico beside this script's folder)"""
+Usage: scripts/make_icon.py [OUTPUT]   (default: data/Vorlex_icon.ico beside this script's folder)
+       scripts/make_icon.py --png SIZE OUTPUT   (the same drawing as a PNG, for the desktop's icon theme)"""
 import math
 import os
 import struct
 import sys
+import zlib
 
 
 def coverage(px, py, size):
@@ -74,7 +76,27 @@ def bmp_image(size):
     return header + b''.join(rows) + mask
 
 
+def png_image(size):
+    """RGBA PNG, rows top-down, no filtering."""
+    raw = bytearray()
+    for py in range(size):
+        raw.append(0)
+        for px in range(size):
+            raw += bytes(coverage(px, py, size))
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+
+    header = struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) +
+            chunk(b'IEND', b''))
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--png':
+        with open(sys.argv[3], 'wb') as f:
+            f.write(png_image(int(sys.argv[2])))
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'data', 'Vorlex_icon.ico')
     sizes = [16, 32, 48]

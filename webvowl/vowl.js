@@ -11,6 +11,11 @@
     'owl:unionof': '\u222a', 'owl:intersectionof': '\u2229', 'owl:complementof': '\u00ac', 'owl:disjointunionof': '\u2294'
   };
   const RADIUS = { class: 30, thing: 20, set: 22, datatype: 18 };
+  // Below this zoom only class names are drawn, enlarged to stay readable.
+  const FAR_ZOOM = 0.6;
+  // Forces of the layout (see step) in graph units.
+  const LAYOUT = { allPairs: 1200, reach: 240, repulsion: 600, linkLength: 150, memberLength: 90, hubLength: 14,
+                   spring: 0.25, hubDamping: 1, gravity: 0.6 };
 
   const $ = (id) => document.getElementById(id);
   const svg = $('graph');
@@ -19,7 +24,7 @@
 
   const state = {
     header: {}, nodes: [], links: [], language: 'en', view: { x: 0, y: 0, k: 1 },
-    alpha: 0, running: false, userMoved: false, matches: [], current: -1
+    alpha: 0, aspect: 1, running: false, userMoved: false, matches: [], current: -1
   };
 
   // ---------------------------------------------------------------- data
@@ -46,9 +51,7 @@
     elements.forEach((e, i) => {
       if (typeof e.type !== 'string' || e.id === undefined || byId.has(String(e.id))) return;
       const type = e.type.toLowerCase();
-      const angle = i * 2.399963, r = 40 * Math.sqrt(i + 0.5); // sunflower start: no overlaps, deterministic
-      const n = { id: String(e.id), type, kind: nodeKind(type), data: e, x: r * Math.cos(angle), y: r * Math.sin(angle),
-                  vx: 0, vy: 0, fixed: false };
+      const n = { id: String(e.id), type, kind: nodeKind(type), data: e, x: 0, y: 0, vx: 0, vy: 0, fixed: false };
       nodes.push(n);
       byId.set(n.id, n);
     });
@@ -79,31 +82,105 @@
         add(n, target, 'equivalent', {});
       }
     }
+    for (const n of nodes) n.links = [];
+    for (const l of links) {
+      l.source.links.push(l);
+      if (l.target !== l.source) l.target.links.push(l);
+    }
+    for (const n of nodes) {
+      n.degree = Math.max(1, n.links.length);
+      n.charge = Math.sqrt(n.degree + 1);
+    }
+    placeInitially(nodes);
     return { nodes, links };
   }
 
-  // A language map (or plain string) in the chosen language, then English, untagged, the IRI-based name.
+  // A 32-digit identifier (a composite or database ID) says nothing to a reader: never shown as a name.
+  const BARE_ID = /^[0-9a-f]{32}$/i;
+  const SET_WORDS = { union: 'union', intersection: 'intersection', complement: 'complement', disjointUnion: 'union' };
+
+  // Start positions: nodes in the order of a breadth-first walk from the best-connected node of each connected
+  // part, on a sunflower spiral, so that neighbours start near each other and no two nodes on one spot.
+  function placeInitially(nodes) {
+    const order = [];
+    const seen = new Set();
+    const byDegree = nodes.slice().sort((a, b) => b.degree - a.degree);
+    for (const start of byDegree) {
+      if (seen.has(start)) continue;
+      seen.add(start);
+      const queue = [start];
+      while (queue.length) {
+        const n = queue.shift();
+        order.push(n);
+        for (const l of n.links) {
+          const m = l.source === n ? l.target : l.source;
+          if (!seen.has(m)) { seen.add(m); queue.push(m); }
+        }
+      }
+    }
+    order.forEach((n, i) => {
+      const angle = i * 2.399963, r = 45 * Math.sqrt(i + 0.5);
+      n.x = r * Math.cos(angle);
+      n.y = r * Math.sin(angle);
+    });
+  }
+
+  // A language map (or plain string) in the chosen language, then untagged, then any other language, then
+  // the IRI-based name unless that is a bare identifier. Empty when nothing readable is there.
   function text(value) {
     if (value === undefined || value === null) return '';
-    if (typeof value !== 'object') return String(value);
-    for (const key of [state.language, 'en', 'undefined', 'IRI-based']) {
+    if (typeof value !== 'object') return BARE_ID.test(String(value)) ? '' : String(value);
+    for (const key of [state.language, 'undefined']) {
       if (typeof value[key] === 'string' && value[key] !== '') return value[key];
     }
-    const any = Object.values(value).find((v) => typeof v === 'string');
-    return any || '';
+    const other = Object.entries(value).find(([k, v]) => k !== 'IRI-based' && typeof v === 'string' && v !== '');
+    if (other) return other[1];
+    const iriBased = value['IRI-based'];
+    return typeof iriBased === 'string' && !BARE_ID.test(iriBased) ? iriBased : '';
   }
 
   function nodeName(n) {
     if (n.kind === 'thing') return text(n.data.label) || 'Thing';
     if (n.kind === 'datatype') return text(n.data.label) || 'Literal';
-    return text(n.data.label);
+    const readable = text(n.data.label);
+    if (readable) return readable;
+    const what = standsFor(n, 0);
+    return what.kind + (what.detail ? ': ' + what.detail : '');
+  }
+
+  // What a node without a readable label stands for: its kind, and for a collection its members, for a class
+  // that names a triple the triple (its properties and what they lead to), else where it is used. The
+  // identifier itself stays in the hover text.
+  function standsFor(n, depth) {
+    const named = (m) => {
+      if (depth >= 2) return '\u2026';
+      const readable = text(m.data.label);
+      if (readable) return shorten(readable, 40);
+      const inner = standsFor(m, depth + 1);
+      return inner.detail ? inner.kind + ' (' + inner.detail + ')' : inner.kind;
+    };
+    const list = (items, separator) => items.slice(0, 3).join(separator) + (items.length > 3 ? separator + '\u2026' : '');
+    const memberLinks = n.links.filter((l) => l.kind === 'member' && l.source === n);
+    if (memberLinks.length) {
+      return { kind: (SET_WORDS[memberLinks[0].data.operator] || 'collection') + ' of',
+               detail: list(memberLinks.map((l) => named(l.target)), ', ') };
+    }
+    const out = n.links.filter((l) => l.kind === 'property' && l.source === n && l.target !== n);
+    if (out.length) {
+      return { kind: 'triple', detail: list(out.map((l) => (text(l.data.label) || 'property') + ' ' + named(l.target)), '; ') };
+    }
+    const into = n.links.filter((l) => l.kind === 'property' && l.target === n && l.source !== n);
+    if (into.length) return { kind: 'object', detail: 'of ' + named(into[0].source) + ' ' + (text(into[0].data.label) || 'property') };
+    const owners = n.links.filter((l) => l.kind === 'member' && l.target === n);
+    if (owners.length) return { kind: 'member', detail: 'of ' + named(owners[0].source) };
+    return { kind: n.kind === 'set' ? 'collection' : 'class', detail: '' };
   }
 
   function linkName(l) {
     if (l.kind === 'subclass') return 'Subclass of';
     if (l.kind === 'equivalent') return 'equivalent to';
     if (l.kind === 'member') return l.data.operator;
-    return text(l.data.label) || (l.data.iri || l.data.type || '');
+    return text(l.data.label) || (l.kind === 'subclass' ? 'Subclass of' : 'property');
   }
 
   function shorten(s, max) {
@@ -168,13 +245,18 @@
         el('circle', { r }, g);
       }
       const label = el('text', {}, g);
+      // Below the node: a collection's name, or what an unlabelled class stands for.
+      const below = (caption) => {
+        el('text', { y: r + 10, class: 'node-caption' }, g).textContent = shorten(caption, 30);
+      };
       if (n.kind === 'set') {
         label.textContent = SET_SYMBOLS[n.type];
-        const name = nodeName(n);
-        if (name) {
-          const below = el('text', { y: r + 10, class: 'set-name' }, g);
-          below.textContent = shorten(name, 28);
-        }
+        below(nodeName(n));
+      } else if (n.kind === 'class' && !text(n.data.label)) {
+        const what = standsFor(n, 0);
+        label.textContent = what.kind.split(' ')[0];
+        label.setAttribute('class', 'kind');
+        if (what.detail) below(what.detail);
       } else {
         label.textContent = shorten(nodeName(n), n.kind === 'datatype' ? 12 : 11);
       }
@@ -221,35 +303,56 @@
     return { x: n.x + (dx / len) * r, y: n.y + (dy / len) * r };
   }
 
+  // Zoomed far out, the graph shows its structure and the names of the classes at a readable size; the labels
+  // of links and the captions below nodes, which would only blur into each other, appear when zoomed in.
   function applyView() {
     const v = state.view;
     viewport.setAttribute('transform', `translate(${v.x.toFixed(1)},${v.y.toFixed(1)}) scale(${v.k.toFixed(4)})`);
+    const far = v.k < FAR_ZOOM;
+    svg.classList.toggle('far', far);
+    svg.style.setProperty('--text-scale', far ? (Math.min(3, 0.85 / v.k)).toFixed(3) : '1');
   }
 
   // ---------------------------------------------------------------- layout
 
-  // One step of the simulation: repulsion between nearby nodes (grid cells keep it near linear), springs
-  // along links, a weak pull to the centre. Alpha cools each step; the layout stops when it is cold.
+  // One step of the simulation. Repulsion between nearby nodes (grid cells keep it near linear) grows with the
+  // other node's degree, so that hub classes push each other and foreign nodes apart instead of gathering every
+  // provision around them in the middle; springs along links; a weak pull of constant strength towards the
+  // centre keeps separate parts together without squeezing the middle. Alpha cools each step; the layout
+  // stops when it is cold.
   function step() {
-    const nodes = state.nodes, alpha = state.alpha, cell = 200;
-    const grid = new Map();
-    for (const n of nodes) {
-      const key = Math.floor(n.x / cell) + ',' + Math.floor(n.y / cell);
-      if (!grid.has(key)) grid.set(key, []);
-      grid.get(key).push(n);
-    }
-    for (const n of nodes) {
-      const gx = Math.floor(n.x / cell), gy = Math.floor(n.y / cell);
-      for (let i = -1; i <= 1; i++) {
-        for (let j = -1; j <= 1; j++) {
-          for (const m of grid.get((gx + i) + ',' + (gy + j)) || []) {
-            if (m === n) continue;
-            let dx = n.x - m.x, dy = n.y - m.y, d2 = dx * dx + dy * dy;
-            if (d2 > cell * cell) continue;
-            if (d2 < 1) { dx = Math.random() - 0.5; dy = Math.random() - 0.5; d2 = 1; }
-            const f = (2500 * alpha) / d2;
-            n.vx += dx * f;
-            n.vy += dy * f;
+    const nodes = state.nodes, alpha = state.alpha;
+    const push = (n, m) => {
+      let dx = n.x - m.x, dy = n.y - m.y, d2 = dx * dx + dy * dy;
+      if (d2 < 1) { dx = Math.random() - 0.5; dy = Math.random() - 0.5; d2 = 1; }
+      const f = (LAYOUT.repulsion * alpha * m.charge) / d2;
+      n.vx += dx * f;
+      n.vy += dy * f;
+    };
+    if (nodes.length <= LAYOUT.allPairs) {
+      // Every pair: with a pull towards the centre that grows with the distance, this spreads the nodes evenly
+      // over a disc instead of crowding the middle.
+      for (let i = 0; i < nodes.length; i++) {
+        for (let j = i + 1; j < nodes.length; j++) {
+          push(nodes[i], nodes[j]);
+          push(nodes[j], nodes[i]);
+        }
+      }
+    } else {
+      // Large graphs: only nearby nodes, found through grid cells, so a step stays near linear.
+      const cell = LAYOUT.reach, grid = new Map();
+      for (const n of nodes) {
+        const key = Math.floor(n.x / cell) + ',' + Math.floor(n.y / cell);
+        if (!grid.has(key)) grid.set(key, []);
+        grid.get(key).push(n);
+      }
+      for (const n of nodes) {
+        const gx = Math.floor(n.x / cell), gy = Math.floor(n.y / cell);
+        for (let i = -1; i <= 1; i++) {
+          for (let j = -1; j <= 1; j++) {
+            for (const m of grid.get((gx + i) + ',' + (gy + j)) || []) {
+              if (m !== n && (n.x - m.x) ** 2 + (n.y - m.y) ** 2 <= cell * cell) push(n, m);
+            }
           }
         }
       }
@@ -258,14 +361,21 @@
       const s = l.source, t = l.target;
       if (s === t) continue;
       const dx = t.x - s.x, dy = t.y - s.y, d = Math.hypot(dx, dy) || 1;
-      const rest = l.kind === 'member' ? 110 : 170;
-      const f = ((d - rest) / d) * alpha * 0.25;
-      t.vx -= dx * f; t.vy -= dy * f;
-      s.vx += dx * f; s.vy += dy * f;
+      // Links of hubs are longer, so the many neighbours of a hub find room around it.
+      const rest = (l.kind === 'member' ? LAYOUT.memberLength : LAYOUT.linkLength) +
+        LAYOUT.hubLength * Math.sqrt(Math.min(s.degree, t.degree) - 1);
+      // Springs to hubs are weaker: each provision keeps its own group instead of being drawn into the hubs.
+      const f = ((d - rest) / d) * alpha * LAYOUT.spring / Math.pow(Math.max(s.degree, t.degree), LAYOUT.hubDamping);
+      // The lighter end moves more: a hub is not dragged about by each of its many leaves.
+      const ws = t.degree / (s.degree + t.degree), wt = s.degree / (s.degree + t.degree);
+      t.vx -= dx * f * 2 * wt; t.vy -= dy * f * 2 * wt;
+      s.vx += dx * f * 2 * ws; s.vy += dy * f * 2 * ws;
     }
+    // The pull is weaker along the longer side of the drawing area, so that the graph fills a wide window.
+    const gx = LAYOUT.gravity * alpha * Math.min(1, 1 / state.aspect), gy = LAYOUT.gravity * alpha * Math.min(1, state.aspect);
     for (const n of nodes) {
-      n.vx -= n.x * 0.01 * alpha;
-      n.vy -= n.y * 0.01 * alpha;
+      n.vx -= n.x * gx;
+      n.vy -= n.y * gy;
       if (n.fixed) { n.vx = n.vy = 0; continue; }
       n.vx *= 0.6; n.vy *= 0.6;
       n.x += Math.max(-50, Math.min(50, n.vx));
@@ -287,6 +397,7 @@
     } else {
       state.running = false;
       if (!state.userMoved) fit();
+      document.body.dataset.layout = 'settled';
     }
   }
 
@@ -516,11 +627,14 @@
     state.links = graph.links;
     state.userMoved = false;
     draw();
-    // Most of the layout is computed before the first paint (within a time limit, for large ontologies), so
-    // the graph opens nearly settled and fitted; the rest runs animated.
+    const area = viewSize();
+    state.aspect = Math.min(2.5, Math.max(0.4, area.w / area.h));
     state.alpha = graph.nodes.length ? 1 : 0;
+    // Graphs up to several hundred nodes (about a second of work) come to rest before the first paint, so the
+    // first picture is the final one; larger ones get a time limit and settle animated.
+    const settleFirst = graph.nodes.length ** 2 * 350 <= 1.2e8;
     const until = performance.now() + 1500;
-    while (state.alpha > 0.03 && performance.now() < until) step();
+    while (state.alpha > 0.005 && (settleFirst || (state.alpha > 0.03 && performance.now() < until))) step();
     render();
     fit();
     message(graph.nodes.length ? '' : 'The ontology has no classes to draw.');
@@ -534,7 +648,10 @@
     if (state.alpha > 0.005) {
       const alpha = state.alpha;
       state.alpha = 0;
+      document.body.dataset.layout = 'moving';
       reheat(alpha);
+    } else {
+      document.body.dataset.layout = 'settled';
     }
   }
 

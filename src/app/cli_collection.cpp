@@ -95,7 +95,9 @@ int runPaths(const QStringList &args, const CliContext &ctx)
 {
     if (!args.isEmpty())
         return ctx.usageError(u"paths takes no arguments"_s, u"paths"_s);
-    const collection::ProgramPaths p = collection::ProgramPaths::fromScriptPath(ctx.programFolder);
+    // Where the files are written, as a run would set them up, without creating anything.
+    const collection::WritablePaths writable = cliWritablePaths(ctx, false);
+    const collection::ProgramPaths &p = writable.paths;
     ctx.printLine(u"program folder: "_s + p.scriptpath);
     ctx.printLine(u"config.ini: "_s + p.configFile);
     ctx.printLine(u"term database: "_s + p.termDB);
@@ -104,7 +106,7 @@ int runPaths(const QStringList &args, const CliContext &ctx)
     ctx.printLine(u"converter: "_s + p.owl2vowlPath);
     ctx.printLine(u"viewer: "_s + p.webVowlPath);
     // The configuration is only read here, never created.
-    const collection::Config defaults = collection::Config::defaults(p.scriptpath);
+    const collection::Config defaults = collection::Config::defaults(writable.defaultsFolder);
     collection::Config config = defaults;
     if (QFileInfo::exists(p.configFile)) {
         QString error;

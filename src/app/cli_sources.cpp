@@ -1,6 +1,7 @@
 // vorlex-cli commands for NISO STS source documents: listing the sentence records of a document and adding
 // them all to a collection file as provisions.
 #include "app/cli_command.h"
+#include "app/cli_terminology.h"
 #include "collection/niso_import.h"
 #include "collection/program_paths.h"
 #include "sources/nisosts_parser.h"
@@ -56,7 +57,7 @@ int runImport(const QStringList &args, const CliContext &ctx)
     // The write rebuilds the identifiers of every provision of the file, with the term database as the program
     // uses it; without it every log ID stands for itself, as in the program when the database cannot be opened.
     // Only the term database: the word classes play no part in the write.
-    const QString termDbPath = collection::ProgramPaths::fromScriptPath(ctx.programFolder).termDB;
+    const QString termDbPath = cliWritablePaths(ctx).paths.termDB;
     if (QFileInfo::exists(termDbPath)) {
         QString error;
         terminology::TerminologyDatabases databases;

@@ -4,6 +4,7 @@
 // event loop.
 #include "collection/program_paths.h"
 #include "collection/workspace.h"
+#include "collection/writable_paths.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
@@ -24,6 +25,12 @@ int main(int argc, char *argv[])
     const QString scriptpath =
         collection::programFolder(args.isEmpty() ? QString() : args.first(), QCoreApplication::applicationFilePath());
     ui::ProgramServices services = ui::ProgramServices::forProgram(scriptpath);
+    // Installed where the user cannot write, config.ini and the databases move to the user's data folder.
+    const collection::WritablePaths writable =
+        collection::resolveWritablePaths(services.paths, collection::standardUserDataFolder());
+    services.useWritablePaths(writable);
+    for (const QString &note : writable.notes)
+        std::fprintf(stderr, "%s\n", note.toLocal8Bit().constData());
 
     collection::Workspace workspace;
     services.databaseMessage = workspace.openDatabases(services.paths.wordClassesDB, services.paths.termDB);

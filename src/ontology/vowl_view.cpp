@@ -262,14 +262,45 @@ void removeWritten(const QStringList &paths)
         QFile::remove(path);
 }
 
+// The viewer page's files (not its data) copied from the program folder's webvowl into target, each written
+// atomically, so that a copy made by an older program version is brought up to date.
+bool copyViewerPage(const QString &source, const QString &target, QString *error)
+{
+    const QStringList files = QDir(source).entryList(QDir::Files);
+    if (!files.contains(QStringLiteral("index.html"))) {
+        *error = QStringLiteral("The viewer page %1 is missing.")
+                     .arg(QDir::toNativeSeparators(source + QStringLiteral("/index.html")));
+        return false;
+    }
+    if (!QDir().mkpath(target + QStringLiteral("/data"))) {
+        *error = QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    for (const QString &name : files) {
+        QFile in(source + u'/' + name);
+        if (!in.open(QIODevice::ReadOnly)) {
+            *error =
+                QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(in.fileName()), in.errorString());
+            return false;
+        }
+        const collection::WriteResult written = collection::writeFileAtomically(target + u'/' + name, in.readAll());
+        if (!written.ok) {
+            *error = written.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
 {
     VowlViewResult result;
     const QString folder = QDir::cleanPath(request.programFolder);
-    const QString vowlTmp = folder + QStringLiteral("/vowl_tmp");
-    const QString dataFolder = folder + QStringLiteral("/webvowl/data");
+    const QString viewFolder = request.viewFolder.isEmpty() ? folder : QDir::cleanPath(request.viewFolder);
+    const QString vowlTmp = viewFolder + QStringLiteral("/vowl_tmp");
+    const QString dataFolder = viewFolder + QStringLiteral("/webvowl/data");
     const QString jsonTmp = vowlTmp + QStringLiteral("/vorlex_ontology.json");
     const model::ProgressHooks &progress = request.progress;
     const auto cancelled = [&result](const QStringList &written) {
@@ -304,6 +335,9 @@ VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
         return result;
     }
 
+    if (viewFolder != folder &&
+        !copyViewerPage(folder + QStringLiteral("/webvowl"), viewFolder + QStringLiteral("/webvowl"), &result.error))
+        return result;
     if (!prepareVowlTmp(vowlTmp, &result.error))
         return result;
     result.rdfPath = vowlTmp + u'/' + vowlRdfFileName(request.collectionPath, request.localTime);
@@ -354,10 +388,10 @@ VowlViewResult showVOWL(xml::Element scopeSet, const VowlViewRequest &request)
         return result;
     progress.progress(exportUnits + 2, exportUnits + 2);
 
-    result.pageUrl = pageAddress(folder + QStringLiteral("/webvowl/index.html"));
+    result.pageUrl = pageAddress(viewFolder + QStringLiteral("/webvowl/index.html"));
     if (result.pageUrl.isEmpty()) {
         result.error = QStringLiteral("The viewer page %1 is missing.")
-                           .arg(QDir::toNativeSeparators(folder + QStringLiteral("/webvowl/index.html")));
+                           .arg(QDir::toNativeSeparators(viewFolder + QStringLiteral("/webvowl/index.html")));
         return result;
     }
     result.ok = true;

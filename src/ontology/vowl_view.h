@@ -102,7 +102,11 @@ BrowserLaunch openVowlPage(const QString &url, const QString &profileFolder, con
 // Everything the view needs besides the scope set.
 struct VowlViewRequest
 {
-    QString programFolder;  // absolute folder of the program (vowl_tmp, owl2vowl, webvowl below it)
+    QString programFolder; // absolute folder of the program (vowl_tmp, owl2vowl, webvowl below it)
+    // Where vowl_tmp and the viewer page with its data go when the program folder cannot be written (the user's
+    // data folder): the page's files are copied there from the program folder at every view. Empty: the
+    // program folder.
+    QString viewFolder;
     QString collectionPath; // the collection file the set comes from
     QDateTime localTime;    // names the RDF file
     model::Language language = model::Language::French;

@@ -383,6 +383,13 @@ void GUI::startUp()
     QTimer::singleShot(0, this, &GUI::offerRecovery);
     if (!m_services.databaseMessage.isEmpty())
         QTimer::singleShot(0, this, &GUI::reportDatabaseFailure);
+    if (!m_services.locationNotice.isEmpty())
+        QTimer::singleShot(0, this, &GUI::reportDataLocation);
+}
+
+void GUI::reportDataLocation()
+{
+    dialogs().information(window(), QStringLiteral("Where Vorlex keeps its data"), m_services.locationNotice);
 }
 
 void GUI::reportDatabaseFailure()

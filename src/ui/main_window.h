@@ -179,6 +179,8 @@ private:
     QWidget *createOntologyFrame(QWidget *parent);
     void startUp();
     void reportDatabaseFailure();
+    // Where config.ini and the databases went when the program folder cannot be written (said once).
+    void reportDataLocation();
     // After the start-up's load: offers a recovery file for the open collection file, sets aside (and
     // reports) one that cannot be read or belongs to another file, then starts keeping recovery state.
     void offerRecovery();

@@ -255,6 +255,7 @@ void GUI::viewVOWL()
     }
     ontology::VowlViewRequest request;
     request.programFolder = m_services.programFolder();
+    request.viewFolder = m_services.viewFolder;
     request.collectionPath = m_session->fileName().value_or(m_session->collectionPath());
     request.localTime = model::toLocalTime(m_workspace.clock().now()).seconds;
     request.language = m_workspace.language();

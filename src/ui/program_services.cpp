@@ -1,6 +1,5 @@
 #include "ui/program_services.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace vorlex::ui {
@@ -13,12 +12,17 @@ ProgramServices ProgramServices::forProgram(const QString &scriptpath)
     return services;
 }
 
+void ProgramServices::useWritablePaths(const collection::WritablePaths &writable)
+{
+    paths = writable.paths;
+    defaultsFolder = writable.defaultsFolder;
+    viewFolder = writable.viewFolder;
+    locationNotice = writable.notice;
+}
+
 QString ProgramServices::programFolder() const
 {
-    QString folder = paths.scriptpath;
-    while (folder.contains(QStringLiteral("//")))
-        folder.replace(QStringLiteral("//"), QStringLiteral("/"));
-    return QDir::cleanPath(folder.isEmpty() ? QStringLiteral(".") : folder);
+    return collection::plainFolder(paths.scriptpath);
 }
 
 ontology::BrowserSeams ProgramServices::browserSeams(const collection::Workspace &workspace) const
@@ -30,7 +34,7 @@ collection::SessionEnvironment sessionEnvironment(const ProgramServices &service
 {
     collection::SessionEnvironment env;
     env.configFilePath = services.paths.configFile;
-    env.scriptpath = services.paths.scriptpath;
+    env.scriptpath = services.defaultsFolder.isEmpty() ? services.paths.scriptpath : services.defaultsFolder;
     env.xslFilePath = services.paths.xslFilePath;
     env.exportFolder = services.exportFolder;
     return env;

@@ -6,6 +6,7 @@
 #include "collection/program_paths.h"
 #include "collection/session.h"
 #include "collection/workspace.h"
+#include "collection/writable_paths.h"
 #include "ontology/vowl_view.h"
 
 #include <QString>
@@ -25,9 +26,17 @@ struct ProgramServices
     QString javaProgram;
     // Why a term database could not be used at start; empty when both opened.
     QString databaseMessage;
+    // The folder string of the configuration's defaults; empty: the program folder.
+    QString defaultsFolder;
+    // Where the ontology view writes (vowl_tmp, the viewer page); empty: the program folder.
+    QString viewFolder;
+    // Where config.ini and the databases went when the program folder cannot be written: shown once at start.
+    QString locationNotice;
 
     // The paths of the program folder and the Java runtime on the search path.
     static ProgramServices forProgram(const QString &scriptpath);
+    // Takes the paths where the program can write (config.ini, recovery file, databases) and their notice.
+    void useWritablePaths(const collection::WritablePaths &writable);
 
     // The program folder as a plain path ("//" runs made single).
     QString programFolder() const;

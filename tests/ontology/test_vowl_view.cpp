@@ -246,6 +246,37 @@ private slots:
         QCOMPARE(r.started, QStringList{u"/usr/bin/firefox -new-tab file://"_s + page});
     }
 
+    // A program folder the user cannot write: the view works in a folder of its own (the user's data folder),
+    // with a fresh copy of the viewer page, and leaves the program folder as it was.
+    void viewInAFolderOfItsOwn()
+    {
+        if (!converterStaged())
+            QSKIP("the converter is not staged in the build's program folder (build target owl2vowl)");
+        ValveView view("stale");
+        QVERIFY(view.ready());
+        QTemporaryDir user;
+        QVERIFY(user.isValid());
+        const QString viewFolder = user.filePath(u"vorlex"_s);
+        // A page copied by an earlier version is replaced.
+        QVERIFY(QDir().mkpath(viewFolder + u"/webvowl"_s));
+        QVERIFY(writeAll(viewFolder + u"/webvowl/index.html"_s, "old page"));
+        view.request.viewFolder = viewFolder;
+        const ontology::VowlViewResult result = ontology::showVOWL(view.loaded.collection.root(), view.request);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        QCOMPARE(readAll(viewFolder + u"/webvowl/index.html"_s),
+                 readAll(QStringLiteral(VORLEX_SOURCE_DIR) + u"/webvowl/index.html"_s));
+        const QByteArray json = readAll(viewFolder + u"/webvowl/data/vorlex_ontology.json"_s);
+        QVERIFY(json.contains("valve"));
+        QCOMPARE(result.rdfPath, viewFolder + u"/vowl_tmp/20240303140509_valves.rdf"_s);
+        QCOMPARE(result.converter.program, view.program.path() + u"/owl2vowl/owl2vowl"_s);
+        QCOMPARE(result.pageUrl, u"file://"_s + QFileInfo(viewFolder + u"/webvowl/index.html"_s).canonicalFilePath());
+        // The program folder: the earlier view's files as they were.
+        QCOMPARE(readAll(view.program.filePath(u"webvowl/data/vorlex_ontology.json"_s)), QByteArray("stale"));
+        QCOMPARE(QDir(view.program.filePath(u"vowl_tmp"_s)).entryList(QDir::Files),
+                 QStringList{u"19990101000000_old.rdf"_s});
+    }
+
     // A cancelled view leaves the viewer's data as they were, keeps nothing it wrote and opens no browser:
     // cancelled while the RDF is made, no folder is touched; cancelled when the converter starts, the
     // converter is stopped and vowl_tmp holds nothing of this view.

@@ -1,5 +1,7 @@
 // The viewer page opened from file:// in headless Chromium: it must draw one node per class of the ontology
-// it finds beside it, falling back to the script copy of the data where fetch() of local files is refused.
+// it finds beside it, falling back to the script copy of the data where fetch() of local files is refused; and
+// the ontology of a 30-provision collection must read well at first sight: no node named by a bare identifier,
+// the nodes spread over the window instead of piled up in the middle.
 #include "support/test_support.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,8 @@ namespace {
 
 const QString chromium = QStringLiteral("/usr/bin/chromium");
 
-QStringList chromiumArgs(const QString &profile)
+// budget: milliseconds of page time before the picture or the DOM is taken.
+QStringList chromiumArgs(const QString &profile, int budget = 10000)
 {
     return {QStringLiteral("--headless"),
             QStringLiteral("--no-sandbox"),
@@ -31,7 +34,7 @@ QStringList chromiumArgs(const QString &profile)
             QStringLiteral("--disable-component-update"),
             QStringLiteral("--disable-sync"),
             QStringLiteral("--user-data-dir=") + profile,
-            QStringLiteral("--virtual-time-budget=10000"),
+            QStringLiteral("--virtual-time-budget=%1").arg(budget),
             QStringLiteral("--window-size=1280,900")};
 }
 
@@ -88,6 +91,37 @@ double closestPair(const QList<QPointF> &points)
     return best;
 }
 
+// Copies the page and the data into folder/page and returns its file:// address.
+QString preparePage(const QDir &root, const QByteArray &json)
+{
+    root.mkpath(QStringLiteral("page/data"));
+    root.mkpath(QStringLiteral("profile"));
+    for (const QString &name : {QStringLiteral("index.html"), QStringLiteral("vowl.js"), QStringLiteral("vowl.css")}) {
+        if (!QFile::copy(QStringLiteral(VORLEX_SOURCE_DIR "/webvowl/") + name,
+                         root.filePath(QStringLiteral("page/") + name)))
+            return {};
+    }
+    if (!vorlex::test::writeAll(root.filePath(QStringLiteral("page/data/vorlex_ontology.js")),
+                                "window.VORLEX_ONTOLOGY = " + json + ";\n"))
+        return {};
+    return QUrl::fromLocalFile(root.filePath(QStringLiteral("page/index.html"))).toString(QUrl::FullyEncoded);
+}
+
+// The drawn nodes' centres on the screen: the node positions through the viewport's translation and scale.
+QList<QPointF> screenPositions(const QString &dom)
+{
+    const QRegularExpression view(
+        QStringLiteral("id=\"viewport\" transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\) scale\\(([-0-9.]+)\\)\""));
+    const QRegularExpressionMatch m = view.match(dom);
+    if (!m.hasMatch())
+        return {};
+    const double tx = m.captured(1).toDouble(), ty = m.captured(2).toDouble(), k = m.captured(3).toDouble();
+    QList<QPointF> points;
+    for (const QPointF &p : nodePositions(dom))
+        points.append({tx + k * p.x(), ty + k * p.y()});
+    return points;
+}
+
 } // namespace
 
 class TestViewerPage : public QObject
@@ -98,6 +132,7 @@ private slots:
     void initTestCase();
     void drawsEveryClass_data();
     void drawsEveryClass();
+    void thirtyProvisionsReadWell();
 };
 
 void TestViewerPage::initTestCase()
@@ -235,6 +270,79 @@ void TestViewerPage::drawsEveryClass()
     QCOMPARE(drawnHighlighted, highlighted);
     QCOMPARE(positions.size(), allNodes);
     QVERIFY2(closest >= 30.0, qPrintable(QStringLiteral("closest nodes %1 apart").arg(closest)));
+}
+
+void TestViewerPage::thirtyProvisionsReadWell()
+{
+    // The converter's output for a generated collection of 30 filled provisions (bench/generators, with a term
+    // database holding its term uses), comments left out. A quarter of its named classes carry no label: the
+    // identifiers of nested triples and of collections.
+    const QByteArray json =
+        vorlex::test::readAll(vorlex::test::fixturePath(QStringLiteral("owl2vowl/thirty_provisions.json")));
+    QVERIFY(!json.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    const QString url = preparePage(root, json);
+    QVERIFY(!url.isEmpty());
+    const QStringList args = chromiumArgs(root.filePath(QStringLiteral("profile")));
+
+    // The picture as a user first sees it, kept beside the test for looking at.
+    const QString shot = QCoreApplication::applicationDirPath() + QStringLiteral("/viewer_page_thirty_provisions.png");
+    QFile::remove(shot);
+    QProcess camera;
+    camera.start(chromium, QStringList(args) << QStringLiteral("--screenshot=") + shot << url);
+    QVERIFY2(camera.waitForFinished(180000), "chromium did not finish within three minutes");
+    QVERIFY2(QFileInfo(shot).size() > 50000, qPrintable(shot)); // a drawn graph, not an empty page
+
+    QProcess browser;
+    browser.start(chromium, QStringList(args) << QStringLiteral("--dump-dom") << url);
+    QVERIFY2(browser.waitForFinished(180000), "chromium did not finish within three minutes");
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    QVERIFY(dom.contains(QStringLiteral("data-state=\"ready\"")));
+    // The layout has come to rest, so the figures below are those of the final picture.
+    QVERIFY(dom.contains(QStringLiteral("data-layout=\"settled\"")));
+
+    // Every class is drawn, and no text of the drawing is a bare identifier (whole or shortened).
+    const int classes = int(QJsonDocument::fromJson(json)[u"class"].toArray().size());
+    const QList<QPointF> points = screenPositions(dom);
+    QCOMPARE(points.size(), classes);
+    const QRegularExpression bare(QStringLiteral("<text[^>]*>[0-9a-f]{10}[0-9a-f\u2026]*</text>"));
+    const qsizetype bareLabels = dom.count(bare);
+    QVERIFY2(bareLabels == 0, qPrintable(QStringLiteral("%1 labels are bare identifiers").arg(bareLabels)));
+    // Unlabelled nodes say what they stand for.
+    QVERIFY(dom.contains(QStringLiteral(">triple</text>")));
+
+    // Spread: the middle ninth of the window (a third of each side) holds no more than a quarter of the nodes,
+    // no tenth-by-tenth cell holds more than 14, and a typical node has room around it.
+    const double w = 1280, h = 900 - 40; // the window less the toolbar
+    int middle = 0;
+    QHash<int, int> cells;
+    for (const QPointF &p : points) {
+        if (std::abs(p.x() - w / 2) < w / 6 && std::abs(p.y() - 40 - h / 2) < h / 6)
+            ++middle;
+        ++cells[int(p.x() / (w / 10)) * 100 + int((p.y() - 40) / (h / 10))];
+    }
+    int fullest = 0;
+    for (int n : std::as_const(cells))
+        fullest = std::max(fullest, n);
+    QList<double> nearest;
+    for (const QPointF &p : points) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const QPointF &q : points) {
+            if (&p != &q)
+                best = std::min(best, QLineF(p, q).length());
+        }
+        nearest.append(best);
+    }
+    std::sort(nearest.begin(), nearest.end());
+    const double middleShare = double(middle) / points.size();
+    const double medianNearest = nearest.at(nearest.size() / 2);
+    qInfo("%d nodes: %.0f%% in the middle ninth, at most %d in a tenth-by-tenth cell, median nearest %.1f px",
+          int(points.size()), 100 * middleShare, fullest, medianNearest);
+    QVERIFY2(middleShare <= 0.25, qPrintable(QStringLiteral("%1% of the nodes in the middle").arg(100 * middleShare)));
+    QVERIFY2(fullest <= 14, qPrintable(QStringLiteral("%1 nodes in one cell").arg(fullest)));
+    QVERIFY2(medianNearest >= 25, qPrintable(QStringLiteral("median nearest neighbour %1 px").arg(medianNearest)));
 }
 
 QTEST_GUILESS_MAIN(TestViewerPage)

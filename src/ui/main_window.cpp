@@ -549,6 +549,12 @@ void GUI::createTreeGroups()
         });
         m_capture->attachTreeGroup(group);
     }
+    // The "Condition(s)" button of the performance line shows the conditions of the member the fields show.
+    const auto showPerformanceConditions = [this] {
+        m_capture->updateConditionsButton(capture::ConditionsButton::ActionPerformance);
+    };
+    connect(m_performancesTree.get(), &capture::TreeGroup::fieldsFilled, this, showPerformanceConditions);
+    connect(m_performancesTree.get(), &capture::TreeGroup::fieldTargetsChanged, this, showPerformanceConditions);
 }
 
 void GUI::updateResultFields()

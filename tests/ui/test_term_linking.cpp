@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
@@ -239,6 +240,38 @@ private slots:
         QVERIFY(!id.isEmpty());
         QCOMPARE(xml::findByFieldPath(sub.workingTree(), u"./subject"_s).attribute(u"termID"_s), id);
         QCOMPARE(sub.termLinkCache().completeElement(id), std::optional<QString>(u"The valves"_s));
+    }
+
+    // The performance line's "Condition(s)" button follows the member the fields show: salmon1 for a member whose
+    // conditions hold an unlinked word, the button face for one without conditions.
+    void performanceConditionsButtonFollowsTheSelectedMember()
+    {
+        Started s([](xml::Element provision) {
+            const std::vector<xml::Element> members =
+                xml::findByFieldPath(provision, u"./actionPerformances"_s).children(u"actionPerformance"_s);
+            QCOMPARE(members.size(), std::size_t(2));
+            members[0].firstChild(u"mainverb"_s).setText(u"open"_s);
+            members[1].firstChild(u"mainverb"_s).setText(u"close"_s);
+            xml::Element second = members[1];
+            xml::Element conditions = second.append(provision.firstChild(u"conditions"_s).copy());
+            xml::findByFieldPath(conditions, u"./condition/predicate"_s).setText(u"exceeds"_s);
+        });
+        ui::GUI &gui = s.gui();
+        QAbstractButton *button = gui.performancesGroup()->line()->conditionsButton();
+        const ui::TripleListControls &c = gui.performancesGroup()->controls();
+        QTRY_COMPARE(c.tree->topLevelItemCount(), 2);
+        QTRY_VERIFY(c.tree->topLevelItem(0)->isSelected());
+        const QColor face = button->palette().color(QPalette::Button);
+        QVERIFY(face != ui::tk::color("salmon1"));
+
+        QTest::mouseClick(c.tree->viewport(), Qt::LeftButton, {},
+                          c.tree->visualItemRect(c.tree->topLevelItem(1)).center());
+        QTRY_COMPARE(s.entry(5)->text(), u"close"_s);
+        QCOMPARE(button->palette().color(QPalette::Button), ui::tk::color("salmon1"));
+        QTest::mouseClick(c.tree->viewport(), Qt::LeftButton, {},
+                          c.tree->visualItemRect(c.tree->topLevelItem(0)).center());
+        QTRY_COMPARE(s.entry(5)->text(), u"open"_s);
+        QCOMPARE(button->palette().color(QPalette::Button), face);
     }
 
     // A blue field (a slot holding a nested triple) goes to the sub-window hook, never to the terminology window.

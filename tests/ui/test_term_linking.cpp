@@ -12,11 +12,13 @@
 #include "ui/main_window.h"
 #include "ui/term_linking.h"
 #include "ui/terminology_window.h"
+#include "ui/undo_binding.h"
 #include "ui_test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
 #include "xml/serializer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -159,6 +161,27 @@ private slots:
         QTest::keyClick(s.entry(0), Qt::Key_Delete);
         QCOMPARE(s.background(0), ui::tk::color("white"));
         QCOMPARE(s.termId(subjectPath), id);
+    }
+
+    // A link is one undo step: undo takes it off the field (the colour follows), redo puts it back.
+    void linkIsAnUndoStep()
+    {
+        Started s;
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+        const QString id = s.termId(subjectPath);
+        QVERIFY(!id.isEmpty());
+        QVERIFY(s.gui().undo().undoAction()->isEnabled());
+        s.gui().undo().undoAction()->trigger();
+        QCOMPARE(s.termId(subjectPath), QString());
+        QCOMPARE(s.background(0), ui::tk::color("salmon1"));
+        s.gui().undo().redoAction()->trigger();
+        QCOMPARE(s.termId(subjectPath), id);
+        QCOMPARE(s.background(0), ui::tk::color("DarkOliveGreen1"));
     }
 
     // Return and Escape close without writing; an unlinked element stays without link.

@@ -82,6 +82,8 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
 
     bindCaptureModel();
     createUndo();
+    m_termLinking = std::make_unique<TermLinking>(
+        *m_capture, m_fieldTable, *this, sessionTermLinkingContext(*m_session, m_workspace), &m_termLinkWindows);
     updateResultFields();
     startUp();
     // The close of the window writes a recovery update that is still due.
@@ -285,8 +287,8 @@ QWidget *GUI::createLevel4Tab()
 
     createTreeGroups();
 
-    // Sub-windows and term links come with the capture; until then these controls are shown but cannot be
-    // used.
+    // Sub-windows come with the capture; until then these controls are shown but cannot be used. The term
+    // linking enables the "ↈ" buttons again.
     QList<QAbstractButton *> pending{m_addConditions, m_removeConditions, m_performances->line()->conditionsButton()};
     for (const FieldRow &row : m_fieldTable)
         pending.append({row.firstButton, row.secondButton});
@@ -554,6 +556,12 @@ void GUI::createTreeGroups()
         });
         m_capture->attachTreeGroup(group);
     }
+    // The "Condition(s)" button of the performance line shows the conditions of the member the fields show.
+    const auto showPerformanceConditions = [this] {
+        m_capture->updateConditionsButton(capture::ConditionsButton::ActionPerformance);
+    };
+    connect(m_performancesTree.get(), &capture::TreeGroup::fieldsFilled, this, showPerformanceConditions);
+    connect(m_performancesTree.get(), &capture::TreeGroup::fieldTargetsChanged, this, showPerformanceConditions);
 }
 
 void GUI::updateResultFields()

@@ -13,6 +13,7 @@
 #include "collection/workspace.h"
 #include "ui/capture_window.h"
 #include "ui/field_widgets.h"
+#include "ui/term_linking.h"
 #include "ui/text_window.h"
 #include "ui/tk_idioms.h"
 #include "ui/tree_group_view.h"
@@ -134,6 +135,9 @@ public:
     // The capture model behind the ten fields: the field table's targets and rules, the result views.
     capture::CaptureModel &captureModel() { return *m_capture; }
     const capture::CaptureModel &captureModel() const { return *m_capture; }
+    // Term linking of the ten fields, and the open capture windows a new link reaches (sub-windows join it).
+    TermLinking &termLinking() const { return *m_termLinking; }
+    TermLinkWindows &termLinkWindows() { return m_termLinkWindows; }
 
     // ---- Undo and redo (main_window_undo.cpp) ---------------------------------------------------------------
     // The history of the provision in the editor; loading, clearing and saving start it again.
@@ -243,6 +247,8 @@ private:
     // The capture model's shared target pairs, which the widgets keep too.
     std::array<SharedTarget, fieldCount> m_targets;
     FieldRows m_fieldTable;
+    TermLinkWindows m_termLinkWindows;
+    std::unique_ptr<TermLinking> m_termLinking;
 
     NavigationGroup *m_navigation = nullptr;
     MetadataGroup *m_metadataGroup = nullptr;

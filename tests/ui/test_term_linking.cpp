@@ -1,0 +1,392 @@
+// Term linking from the main window with real widgets and a real term database in a temporary program folder:
+// a double-click on a field opens the terminology window preset from the field's element, OK links and
+// recolours the field (and the element in every other open capture window), typing recolours without changing
+// the link, Escape writes nothing, a blue field goes to the sub-window hook, and "ↈ" opens triple mode while
+// the main window goes on.
+#include "capture/capture_model.h"
+#include "capture/field_table.h"
+#include "capture/target_pair.h"
+#include "collection/session.h"
+#include "terminology/sqlite_db.h"
+#include "ui/field_widgets.h"
+#include "ui/main_window.h"
+#include "ui/term_linking.h"
+#include "ui/terminology_window.h"
+#include "ui/undo_binding.h"
+#include "ui_test_support.h"
+#include "xml/document.h"
+#include "xml/field_path.h"
+#include "xml/serializer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vorlex;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A program folder with databases and one saved provision "The valves / has / 10 mm"; edit changes it in the
+// file before the window starts.
+struct Started
+{
+    test::ProgramFolder folder;
+    std::unique_ptr<test::Window> window;
+
+    explicit Started(const std::function<void(xml::Element provision)> &edit = {})
+    {
+        QVERIFY(folder.createDatabases());
+        QVERIFY(folder.copyProgramFiles());
+        const QString collection = folder.filePath(u"provisions.xml"_s);
+        test::ProvisionSpec spec = test::provisionOf(u"The valves"_s);
+        spec.object = u"10 mm"_s;
+        QVERIFY(test::writeCollection(collection, {spec}));
+        if (edit) {
+            auto doc = xml::Document::parseFile(collection);
+            QVERIFY(doc);
+            edit(doc->root().firstChild(u"provisionContainer"_s).firstChild(u"provision"_s));
+            QFile file(collection);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(xml::writeAll(file, xml::toFileForm(*doc)));
+        }
+        QVERIFY(folder.writeConfig(collection));
+        window = std::make_unique<test::Window>(folder);
+        QVERIFY(window->start());
+    }
+    ui::GUI &gui() { return window->gui(); }
+    xml::Element tree() { return gui().session().xmlStructure(); }
+    ui::EntryField *entry(int field)
+    {
+        return qobject_cast<ui::EntryField *>(gui().fieldTable().at(std::size_t(field)).widget);
+    }
+    QColor background(int field) { return entry(field)->palette().color(QPalette::Base); }
+    QString termId(const QString &path) { return xml::findByFieldPath(tree(), path).attribute(u"termID"_s); }
+    qint64 rowCount(const QString &table)
+    {
+        auto db = terminology::SqliteConnection::open(folder.filePath(u"termDB/term.db"_s));
+        if (!db)
+            return -1;
+        const auto rows = db->query(u"SELECT count(*) FROM "_s + table, {}, terminology::SqliteConnection::Keep::Once);
+        return rows && !rows->isEmpty() ? rows->first().value(0).toLongLong() : -1;
+    }
+    // Double-clicks the field's entry and waits for the terminology window.
+    ui::TerminologyWindow *doubleClick(int field)
+    {
+        QTest::mouseDClick(entry(field), Qt::LeftButton, {}, entry(field)->rect().center());
+        ui::TerminologyWindow *w = gui().termLinking().termWindow();
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+};
+
+const QString subjectPath = u"./systems/system/subject/subject"_s;
+
+} // namespace
+
+class TestTermLinking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An unlinked text without digits opens with element type "term", one with a digit without a type.
+    void doubleClickPresetsTheElementType_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("The valves") << 0 << u"The valves"_s << u"term"_s;
+        QTest::newRow("10 mm") << 2 << u"10 mm"_s << QString();
+    }
+
+    void doubleClickPresetsTheElementType()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        Started s;
+        ui::TerminologyWindow *w = s.doubleClick(field);
+        QVERIFY(w);
+        QVERIFY(w->isModal());
+        QCOMPARE(w->elementText()->text(), text);
+        QCOMPARE(w->elementType()->value(), type);
+        QCOMPARE(w->form().mode(), terminology::WindowMode::Term);
+        QCOMPARE(w->form().place().nestedXPath, s.gui().captureModel().target(field)->xPath);
+        QCOMPARE(w->form().place().document, s.folder.filePath(u"provisions.xml"_s));
+        QCOMPARE(w->form().place().provisionGuid, s.gui().session().provisionGUID());
+        w->reject();
+    }
+
+    // OK links the field at once; typing recolours it but keeps the link; deleting the character restores it.
+    void okLinksAndTypingRecolours()
+    {
+        Started s;
+        // Text under an empty termID is not linked.
+        QCOMPARE(s.background(0), ui::tk::color("salmon1"));
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QVERIFY(w->okButton()->isEnabled());
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+
+        const QString id = s.termId(subjectPath);
+        QVERIFY(!id.isEmpty());
+        auto db = terminology::SqliteConnection::open(s.folder.filePath(u"termDB/term.db"_s));
+        QVERIFY(db);
+        const auto log = db->query(u"SELECT COMPLETE_ELEMENT FROM Log WHERE UUID = ?"_s, {id},
+                                   terminology::SqliteConnection::Keep::Once);
+        QVERIFY(log && log->size() == 1);
+        QCOMPARE(log->first().value(0).toString(), u"The valves"_s);
+        QCOMPARE(s.background(0), ui::tk::color("DarkOliveGreen1"));
+        // The XML view shows the link.
+        QVERIFY(s.gui().captureModel().resultViews().xml.contains(id));
+
+        s.entry(0)->setFocus();
+        QTest::keyClick(s.entry(0), Qt::Key_End);
+        QTest::keyClicks(s.entry(0), u"s"_s);
+        QCOMPARE(s.background(0), ui::tk::color("salmon1"));
+        QCOMPARE(s.termId(subjectPath), id);
+        QTest::keyClick(s.entry(0), Qt::Key_Backspace);
+        QCOMPARE(s.background(0), ui::tk::color("DarkOliveGreen1"));
+        s.entry(0)->selectAll();
+        QTest::keyClick(s.entry(0), Qt::Key_Delete);
+        QCOMPARE(s.background(0), ui::tk::color("white"));
+        QCOMPARE(s.termId(subjectPath), id);
+    }
+
+    // A link is one undo step: undo takes it off the field (the colour follows), redo puts it back.
+    void linkIsAnUndoStep()
+    {
+        Started s;
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+        const QString id = s.termId(subjectPath);
+        QVERIFY(!id.isEmpty());
+        QVERIFY(s.gui().undo().undoAction()->isEnabled());
+        s.gui().undo().undoAction()->trigger();
+        QCOMPARE(s.termId(subjectPath), QString());
+        QCOMPARE(s.background(0), ui::tk::color("salmon1"));
+        s.gui().undo().redoAction()->trigger();
+        QCOMPARE(s.termId(subjectPath), id);
+        QCOMPARE(s.background(0), ui::tk::color("DarkOliveGreen1"));
+    }
+
+    // Return and Escape close without writing; an unlinked element stays without link.
+    void closingWithoutOkWritesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+
+    void closingWithoutOkWritesNothing()
+    {
+        QFETCH(int, key);
+        Started s;
+        const qint64 terms = s.rowCount(u"Terms"_s);
+        const qint64 logs = s.rowCount(u"Log"_s);
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QVERIFY(w->okButton()->isEnabled());
+        QTest::keyClick(w->newWordClass()->lineEdit(), Qt::Key(key));
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+        QCOMPARE(s.rowCount(u"Terms"_s), terms);
+        QCOMPARE(s.rowCount(u"Log"_s), logs);
+        QCOMPARE(s.termId(subjectPath), QString());
+        QCOMPARE(s.background(0), ui::tk::color("salmon1"));
+    }
+
+    // A linked field keeps its link when the window is closed without OK; a second double-click finds it.
+    void linkedFieldKeepsItsLinkOnEscape()
+    {
+        Started s;
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+        const QString id = s.termId(subjectPath);
+        QVERIFY(!id.isEmpty());
+
+        w = s.doubleClick(0);
+        QVERIFY(w);
+        QVERIFY(w->form().linkedAtOpening());
+        QCOMPARE(w->statusBar()->text(), u"Keep the existing term \"The valves\"."_s);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!s.gui().termLinking().termWindow());
+        QCOMPARE(s.termId(subjectPath), id);
+        QCOMPARE(s.background(0), ui::tk::color("DarkOliveGreen1"));
+    }
+
+    // The link reaches another open capture window that holds the same element (a sub-window's copy of the
+    // slot), which recolours from a fresh cache.
+    void linkReachesOtherOpenWindows()
+    {
+        Started s;
+        ui::GUI &gui = s.gui();
+        // A property window on the main subject's slot, as its opener sets it up: a copy of the slot, the window
+        // path from the field's slot path.
+        capture::CaptureModel sub(capture::WindowKind::Property, u"sub"_s, u"subject"_s);
+        const QString slotPath = capture::fieldElementXPath(*gui.captureModel().target(0));
+        sub.setOwnWorkingTree(xml::Document::fromElement(xml::findByFieldPath(s.tree(), slotPath).copy()));
+        sub.setWindowXPathFromOpener(gui.captureModel(), slotPath);
+        capture::CaptureSources sources;
+        sources.termDatabase = [&s] { return s.window->workspace().termDatabase(); };
+        sub.setSources(sources);
+        QWidget subWindow;
+        ui::TermLinking subLinking(sub, {}, subWindow, {}, &gui.termLinkWindows());
+        QCOMPARE(gui.termLinkWindows().members().size(), std::size_t(2));
+
+        ui::TerminologyWindow *w = s.doubleClick(0);
+        QVERIFY(w);
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!gui.termLinking().termWindow());
+        const QString id = s.termId(subjectPath);
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(xml::findByFieldPath(sub.workingTree(), u"./subject"_s).attribute(u"termID"_s), id);
+        QCOMPARE(sub.termLinkCache().completeElement(id), std::optional<QString>(u"The valves"_s));
+    }
+
+    // The performance line's "Condition(s)" button follows the member the fields show: salmon1 for a member whose
+    // conditions hold an unlinked word, the button face for one without conditions.
+    void performanceConditionsButtonFollowsTheSelectedMember()
+    {
+        Started s([](xml::Element provision) {
+            const std::vector<xml::Element> members =
+                xml::findByFieldPath(provision, u"./actionPerformances"_s).children(u"actionPerformance"_s);
+            QCOMPARE(members.size(), std::size_t(2));
+            members[0].firstChild(u"mainverb"_s).setText(u"open"_s);
+            members[1].firstChild(u"mainverb"_s).setText(u"close"_s);
+            xml::Element second = members[1];
+            xml::Element conditions = second.append(provision.firstChild(u"conditions"_s).copy());
+            xml::findByFieldPath(conditions, u"./condition/predicate"_s).setText(u"exceeds"_s);
+        });
+        ui::GUI &gui = s.gui();
+        QAbstractButton *button = gui.performancesGroup()->line()->conditionsButton();
+        const ui::TripleListControls &c = gui.performancesGroup()->controls();
+        QTRY_COMPARE(c.tree->topLevelItemCount(), 2);
+        QTRY_VERIFY(c.tree->topLevelItem(0)->isSelected());
+        const QColor face = button->palette().color(QPalette::Button);
+        QVERIFY(face != ui::tk::color("salmon1"));
+
+        QTest::mouseClick(c.tree->viewport(), Qt::LeftButton, {},
+                          c.tree->visualItemRect(c.tree->topLevelItem(1)).center());
+        QTRY_COMPARE(s.entry(5)->text(), u"close"_s);
+        QCOMPARE(button->palette().color(QPalette::Button), ui::tk::color("salmon1"));
+        QTest::mouseClick(c.tree->viewport(), Qt::LeftButton, {},
+                          c.tree->visualItemRect(c.tree->topLevelItem(0)).center());
+        QTRY_COMPARE(s.entry(5)->text(), u"open"_s);
+        QCOMPARE(button->palette().color(QPalette::Button), face);
+    }
+
+    // A blue field (a slot holding a nested triple) goes to the sub-window hook, never to the terminology window.
+    void blueFieldOpensTheSubWindowHook()
+    {
+        Started s([](xml::Element provision) {
+            xml::OwnedElement nested = capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, u"subject"_s);
+            xml::findByFieldPath(nested.get(), u"./subject/subject"_s).setText(u"pump"_s);
+            xml::findByFieldPath(nested.get(), u"./predicate"_s).setText(u"drives"_s);
+            xml::Element slot = xml::findByFieldPath(provision, u"./systems/system/subject"_s);
+            slot.parent().replace(slot, std::move(nested));
+        });
+        QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("blue"));
+        // Without a hook nothing opens.
+        QVERIFY(!s.gui().termLinking().openForRow(0));
+        QList<std::pair<int, capture::ButtonOperation>> calls;
+        s.gui().termLinking().setSubWindowOpener([&calls](int row, capture::ButtonOperation op) {
+            calls.append({row, op});
+        });
+        QTest::mouseDClick(s.entry(0), Qt::LeftButton, {}, s.entry(0)->rect().center());
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, 0);
+        QVERIFY(calls.first().second == capture::ButtonOperation::OpenTripleWindow);
+        QVERIFY(!s.gui().termLinking().termWindow());
+        // The object field is a plain term field.
+        QVERIFY(s.doubleClick(2));
+        s.gui().termLinking().termWindow()->reject();
+    }
+
+    // "ↈ" of the main verb opens triple mode for the saved provision's main triple; the main window is not
+    // blocked meanwhile.
+    void tripleButtonOpensTripleModeWithoutBlocking()
+    {
+        Started s([](xml::Element provision) {
+            // The main triple is made of linked terms.
+            xml::Element verb = xml::findByFieldPath(provision, u"./actionPerformances/actionPerformance/mainverb"_s);
+            verb.setText(u"close"_s);
+            verb.setAttribute(u"termID"_s, u"log-close"_s);
+            xml::findByFieldPath(provision, u"./systems/system/subject/subject"_s)
+                .setAttribute(u"termID"_s, u"log-valves"_s);
+        });
+        ui::GUI &gui = s.gui();
+        const QString guid = gui.session().provisionGUID();
+        QString tripleText;
+        for (const model::TripleListEntry &e : s.window->workspace().tripleList()) {
+            if (e.tripleId == guid)
+                tripleText = e.tripleText;
+        }
+        QCOMPARE(tripleText, u"The valves close"_s);
+        QAbstractButton *link = gui.fieldTable().at(5).firstButton;
+        QVERIFY(link);
+        QVERIFY(link->isEnabled());
+        QCOMPARE(test::accessibleName(link), u"Link triple to the term database"_s);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(gui.termLinking().tripleWindows().size(), 1);
+        ui::TerminologyWindow *w = gui.termLinking().tripleWindows().first();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->isModal());
+        QVERIFY(!gui.termLinking().termWindow());
+        QCOMPARE(w->form().mode(), terminology::WindowMode::Triple);
+        QCOMPARE(w->elementText()->text(), tripleText);
+        QVERIFY(!w->elementText()->isEnabled());
+        QCOMPARE(w->elementType()->value(), u"triple"_s);
+        QVERIFY(!w->elementType()->isEnabled());
+        QVERIFY(w->localSearchCheck()->isChecked());
+        QVERIFY(!w->localSearchCheck()->isEnabled());
+        QCOMPARE(w->form().dbID(), std::optional<QString>(guid));
+        QCOMPARE(w->extractedTerm()->text(), tripleText);
+        QVERIFY(!w->extractedTerm()->isEnabled());
+
+        // The main window takes input while the triple window is open.
+        QVERIFY(!QApplication::activeModalWidget());
+        s.entry(2)->setFocus();
+        QTest::keyClick(s.entry(2), Qt::Key_End);
+        QTest::keyClicks(s.entry(2), u"s"_s);
+        QCOMPARE(xml::findByFieldPath(s.tree(), u"./systems/system/object/object"_s).text(), u"10 mms"_s);
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_COMPARE(gui.termLinking().tripleWindows().size(), 0);
+    }
+
+    // A predicate whose triple is not in the triple list (or has no identifier yet) opens nothing.
+    void tripleButtonWithoutListedTripleOpensNothing()
+    {
+        Started s;
+        QTest::mouseClick(s.gui().fieldTable().at(1).firstButton, Qt::LeftButton);
+        QCOMPARE(s.gui().termLinking().tripleWindows().size(), 0);
+        xml::findByFieldPath(s.tree(), u"./systems/system"_s).setAttribute(u"termID"_s, u"unknown-triple"_s);
+        QTest::mouseClick(s.gui().fieldTable().at(1).firstButton, Qt::LeftButton);
+        QCOMPARE(s.gui().termLinking().tripleWindows().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestTermLinking)
+#include "test_term_linking.moc"

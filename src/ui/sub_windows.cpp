@@ -110,6 +110,11 @@ void SubCaptureWindow::finishLayout(QWidget *content, int xmlColumns, int xmlLin
     layout->addWidget(m_xmlView, 0, 1);
     layout->addWidget(m_ok, 1, 0, 1, 2, Qt::AlignHCenter);
 
+    // Term links come with the terminology linking; until then their buttons are shown but cannot be used.
+    for (const FieldRow &row : rows) {
+        if (row.firstButton && !row.secondButton)
+            row.firstButton->setEnabled(false);
+    }
     m_binding->attach(rows, plainText, m_xmlView);
     m_windows.wireFieldButtons(*m_model, m_binding->rows(), this);
     m_windows.watchDoubleClicks(*m_model, m_binding->rows(), this);

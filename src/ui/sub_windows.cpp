@@ -107,7 +107,7 @@ void SubCaptureWindow::finishLayout(QWidget *content, int xmlColumns, int xmlLin
     auto *layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content, 0, 0, Qt::AlignTop);
-    layout->addWidget(m_xmlView, 0, 1);
+    layout->addWidget(m_xmlView, 0, 1, Qt::AlignTop);
     layout->addWidget(m_ok, 1, 0, 1, 2, Qt::AlignHCenter);
 
     // Term links come with the terminology linking; until then their buttons are shown but cannot be used.

@@ -74,7 +74,8 @@ std::optional<QString> createNestedXPath_triple(const QString &baseElementXPath,
         return std::nullopt;
     const QString &last = steps.last();
     const QString lastName = stepName(last);
-    if (lastName == u"predicate" || lastName == u"mainverb" || last.contains(u"property"))
+    // The article is no term of the slot: its field edits it as it is.
+    if (lastName == u"predicate" || lastName == u"mainverb" || last.contains(u"property") || lastName == u"particle")
         return baseElementXPath;
 
     const QStringList slotSteps = steps.mid(0, steps.size() - 1);
@@ -96,10 +97,24 @@ std::optional<QString> createNestedXPath_triple(const QString &baseElementXPath,
         return QStringList(slotSteps.mid(0, slotSteps.size() - 1)).join(u'/') + u'/' + stepOf(slot) + u'/' +
                below.join(u'/');
     }
-    const QString head = slotPath + u'/' + slotSteps.last();
-    if (!xml::findByFieldPath(structure, head).isNull())
-        return head;
-    return std::nullopt;
+    // No text anywhere: the slot's own head term. When that is itself a nested slot (a structure element),
+    // go down to its head term, so typing never writes text into a structure element.
+    QString head = slotPath + u'/' + stepName(slotSteps.last());
+    xml::Element element = xml::findByFieldPath(structure, head);
+    if (element.isNull())
+        return std::nullopt;
+    while (element.childCount() > 0) {
+        xml::Element next = element.firstChild(element.tag());
+        if (next.isNull())
+            next = element.firstChild(QStringLiteral("subject"));
+        if (next.isNull())
+            next = element.firstChild(QStringLiteral("triple"));
+        if (next.isNull())
+            break;
+        head += u'/' + next.tag();
+        element = next;
+    }
+    return head;
 }
 
 std::optional<model::Color> entryForeground(xml::Element fieldElement)

@@ -18,12 +18,13 @@
 
 namespace vorlex::capture {
 
-// The target of a field's text element inside structure. Targets whose last step is `predicate` or
-// `mainverb`, or contains `property`, stay as they are. Otherwise the rest addresses the slot: the first
+// The target of a field's text element inside structure. Targets whose last step is `predicate`, `mainverb`
+// or `particle`, or contains `property`, stay as they are. Otherwise the rest addresses the slot: the first
 // `subject` or `object` below it (document order) whose own text is not empty is the text element, addressed
 // from the slot's parent with a position on every step whose element has same-named siblings
 // ("./systems/system[1]/subject/triple[1]/subject/subject"); with none, the slot's own head term when it
-// exists ("./triple/subject/subject"); nullopt when neither exists.
+// exists ("./triple/subject/subject"), and when that is a nested slot itself, the head term below it (the
+// path always ends on a term); nullopt when neither exists.
 std::optional<QString> createNestedXPath_triple(const QString &baseElementXPath, xml::Element structure);
 
 // The text colour of a subject or object field from its field element (the slot): blue when it holds a nested

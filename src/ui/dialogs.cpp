@@ -60,4 +60,10 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &title, const QString &t
            QMessageBox::Yes;
 }
 
+bool QtDialogs::askOkCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::warning(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
 } // namespace vorlex::ui

@@ -27,6 +27,8 @@ public:
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     // A question with the warning icon and the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question with the warning icon and the buttons OK and Cancel; true for OK.
+    virtual bool askOkCancel(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 // The filters of the collection and source-document dialogs: "XML files (*.xml)" and all files ("*" off
@@ -49,6 +51,7 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
+    bool askOkCancel(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 } // namespace vorlex::ui

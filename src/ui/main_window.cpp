@@ -2,10 +2,12 @@
 
 #include "model/plain_text.h"
 #include "model/vocabularies.h"
+#include "ui/capture_binding.h"
 #include "ui/metadata_panels.h"
 #include "ui/program_services.h"
 #include "ui/provision_view.h"
 #include "ui/source_panel.h"
+#include "ui/sub_windows.h"
 #include "ui/text_window.h"
 
 #include <QAction>
@@ -84,6 +86,7 @@ GUI::GUI(QMainWindow &topLevel, collection::Workspace &workspace, ProgramService
     createUndo();
     m_termLinking = std::make_unique<TermLinking>(
         *m_capture, m_fieldTable, *this, sessionTermLinkingContext(*m_session, m_workspace), &m_termLinkWindows);
+    connectSubWindows();
     updateResultFields();
     startUp();
     // The close of the window writes a recovery update that is still due.
@@ -156,20 +159,9 @@ void GUI::createFieldVariables()
     m_capture = std::make_unique<capture::CaptureModel>(capture::WindowKind::Main, QStringLiteral("GUI"));
     m_capture->setSources(capture::sessionSources(*m_session, m_workspace));
     for (int i = 0; i < fieldCount; ++i) {
-        capture::FieldVariable *modelVariable = m_capture->variable(i);
-        auto variable = std::make_unique<tk::TextVariable>(modelVariable->name());
         // Typing and the program's writes (a transfer from the source panel) run the model's change handler;
         // the model's writes (loading, clearing, a tree row) show in the widget without running anything again.
-        connect(variable.get(), &tk::TextVariable::changed, this,
-                [modelVariable](const QString &value, tk::WriteOrigin origin) {
-                    if (origin != tk::WriteOrigin::Silent)
-                        modelVariable->set(value, capture::RunHandler::Yes);
-                });
-        connect(modelVariable, &capture::FieldVariable::written, variable.get(),
-                [widgetVariable = variable.get()](const QString &value) {
-                    widgetVariable->set(value, tk::WriteOrigin::Silent);
-                });
-        m_fieldVars[std::size_t(i)] = std::move(variable);
+        m_fieldVars[std::size_t(i)] = bindFieldVariable(m_capture->variable(i));
         m_targets[std::size_t(i)] = m_capture->target(i);
     }
 }
@@ -286,16 +278,6 @@ QWidget *GUI::createLevel4Tab()
         m_fieldTable.push_back(row);
 
     createTreeGroups();
-
-    // Sub-windows come with the capture; until then these controls are shown but cannot be used. The term
-    // linking enables the "ↈ" buttons again.
-    QList<QAbstractButton *> pending{m_addConditions, m_removeConditions, m_performances->line()->conditionsButton()};
-    for (const FieldRow &row : m_fieldTable)
-        pending.append({row.firstButton, row.secondButton});
-    for (QAbstractButton *b : pending) {
-        if (b)
-            b->setEnabled(false);
-    }
     return page;
 }
 
@@ -580,13 +562,8 @@ void GUI::showResultViews()
 
 void GUI::showFieldColors(int field)
 {
-    auto *entry = qobject_cast<EntryField *>(m_fieldTable.at(std::size_t(field)).widget);
-    if (!entry)
-        return;
-    QPalette palette = entry->palette();
-    palette.setColor(QPalette::Text, tk::toQColor(m_capture->foreground(field)));
-    palette.setColor(QPalette::Base, tk::toQColor(m_capture->background(field)));
-    entry->setPalette(palette);
+    paintFieldColors(m_fieldTable.at(std::size_t(field)).widget, m_capture->foreground(field),
+                     m_capture->background(field));
 }
 
 void GUI::showConditionsButton(capture::ConditionsButton button, model::Color color)

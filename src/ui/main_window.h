@@ -43,6 +43,7 @@ class NavigationGroup;
 class ProvisionListView;
 class SentenceMetadataLabelFrame;
 class SourcePanel;
+class SubWindows;
 class XmlView;
 struct ProgramServices;
 
@@ -142,6 +143,13 @@ public:
     // ---- Undo and redo (main_window_undo.cpp) ---------------------------------------------------------------
     // The history of the provision in the editor; loading, clearing and saving start it again.
     UndoBinding &undo() const { return *m_undo; }
+    // ---- Sub-windows (main_window_sub.cpp) -----------------------------------------------------------------
+    // "Add/edit condition(s)", the action performance's "Condition(s)" and "Remove condition(s)".
+    void openProvisionConditions();
+    void openPerformanceConditions();
+    void removeCondition();
+    // Opens the condition, nested-triple and property windows of this window and of those it opened.
+    SubWindows &subWindows() const { return *m_subWindows; }
 
     // ---- Recovery (main_window_recovery.cpp) ---------------------------------------------------------------
     // The recovery file beside config.ini.
@@ -212,6 +220,10 @@ private:
     void restartUndoHistory();
     // The field's name as its widget gives it to assistive tools ("Predicate").
     QString fieldLabel(int field) const;
+    // The sub-windows' buttons, the double-clicks on nested fields, and the triples after a splice.
+    void connectSubWindows();
+    // The identifiers and the triple list with the working provision as a save would compute them.
+    void registerWorkingTriples();
     // The source panel (main_window_source.cpp).
     void connectSourcePanel();
     void openNisoFileOpenDialog();
@@ -227,6 +239,7 @@ private:
     ProgramServices &m_services;
     std::unique_ptr<collection::Session> m_session;
     std::unique_ptr<capture::CaptureModel> m_capture;
+    std::unique_ptr<SubWindows> m_subWindows;
     xml::Document m_vowlScope;
     QString m_recoveryPath;
     QTimer *m_recoveryTimer = nullptr;

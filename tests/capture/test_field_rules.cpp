@@ -110,6 +110,13 @@ private slots:
             << u"<subject><triple>"_s + body(slot(u"subject"_s, QString()), QString(), slot(u"object"_s, QString())) +
                    u"</triple></subject>"_s
             << u"./systems/system[1]/subject/subject"_s << u"absent"_s;
+        QTest::newRow("nested triple without text: down to its subject's term")
+            << u"<subject>"_s + body(slot(u"subject"_s, QString()), QString(), slot(u"object"_s, QString())) +
+                   u"</subject>"_s
+            << u"./systems/system[1]/subject/subject"_s << u"./systems/system[1]/subject/subject/subject"_s;
+        QTest::newRow("the article stays the article")
+            << u"<subject><particle>the</particle><subject termID=\"\">pump</subject></subject>"_s
+            << u"./systems/system[1]/subject/particle"_s << u"./systems/system[1]/subject/particle"_s;
         QTest::newRow("no slot") << plain << u"./systems/system[3]/subject/subject"_s << u"absent"_s;
         QTest::newRow("empty path") << plain << QString() << u"absent"_s;
     }

@@ -78,6 +78,18 @@ bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &t
     return answer;
 }
 
+bool ScriptedDialogs::askOkCancel(QWidget *, const QString &title, const QString &text)
+{
+    calls.append({QStringLiteral("okcancel"), title, text, QString(), {}});
+    if (okCancelAnswers.empty()) {
+        ++unexpected;
+        return false;
+    }
+    const bool answer = okCancelAnswers.front();
+    okCancelAnswers.pop_front();
+    return answer;
+}
+
 QStringList ScriptedDialogs::kinds() const
 {
     QStringList list;
@@ -101,6 +113,7 @@ void ScriptedDialogs::reset()
     calls.clear();
     fileAnswers.clear();
     yesNoAnswers.clear();
+    okCancelAnswers.clear();
     unexpected = 0;
 }
 

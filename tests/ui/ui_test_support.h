@@ -45,6 +45,8 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
+    // Recorded as "okcancel"; answered from okCancelAnswers (true: OK).
+    bool askOkCancel(QWidget *parent, const QString &title, const QString &text) override;
 
     // The kinds of the calls so far, in order.
     QStringList kinds() const;
@@ -54,6 +56,7 @@ public:
 
     std::deque<QString> fileAnswers; // an empty text cancels the dialog
     std::deque<bool> yesNoAnswers;
+    std::deque<bool> okCancelAnswers;
     QList<Call> calls;
     int unexpected = 0;
 

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace vorlex::ui::tk {
@@ -154,12 +154,8 @@ void bindEntry(QLineEdit *entry, TextVariable *variable)
     QObject::connect(entry, &QLineEdit::textEdited, variable,
                      [variable](const QString &text) { variable->set(text, WriteOrigin::User); });
     QObject::connect(variable, &TextVariable::changed, entry, [entry](const QString &value) {
-        if (entry->text() == value)
-            return;
-        entry->setText(value);
-        // A text the program puts into a field the user is not in is read from its start, as after loading.
-        if (!entry->hasFocus())
-            entry->setCursorPosition(0);
+        if (entry->text() != value)
+            entry->setText(value);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "terminology/sqlite_db.h"
 #include "ui/field_widgets.h"
 #include "ui/main_window.h"
+#include "ui/sub_windows.h"
 #include "ui/term_linking.h"
 #include "ui/terminology_window.h"
 #include "ui/undo_binding.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -297,8 +299,8 @@ private slots:
         QCOMPARE(button->palette().color(QPalette::Button), face);
     }
 
-    // A blue field (a slot holding a nested triple) goes to the sub-window hook, never to the terminology window.
-    void blueFieldOpensTheSubWindowHook()
+    // A blue field (a slot holding a nested triple) opens the nested-triple window, never the terminology window.
+    void blueFieldOpensTheNestedTripleWindow()
     {
         Started s([](xml::Element provision) {
             xml::OwnedElement nested = capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, u"subject"_s);
@@ -308,16 +310,17 @@ private slots:
             slot.parent().replace(slot, std::move(nested));
         });
         QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("blue"));
-        // Without a hook nothing opens.
-        QVERIFY(!s.gui().termLinking().openForRow(0));
-        QList<std::pair<int, capture::ButtonOperation>> calls;
-        s.gui().termLinking().setSubWindowOpener([&calls](int row, capture::ButtonOperation op) {
-            calls.append({row, op});
-        });
+        QStringList opened;
+        bool termWindowWhileOpen = false;
+        QObject::connect(&s.gui().subWindows(), &ui::SubWindows::windowOpened, &s.gui(),
+                         [&](ui::SubCaptureWindow *window) {
+                             opened.append(window->windowTitle());
+                             termWindowWhileOpen = s.gui().termLinking().termWindow() != nullptr;
+                             QTimer::singleShot(0, window, &QWidget::close);
+                         });
         QTest::mouseDClick(s.entry(0), Qt::LeftButton, {}, s.entry(0)->rect().center());
-        QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().first, 0);
-        QVERIFY(calls.first().second == capture::ButtonOperation::OpenTripleWindow);
+        QCOMPARE(opened, QStringList{u"Subject - capturing of additional triple(s)"_s});
+        QVERIFY(!termWindowWhileOpen);
         QVERIFY(!s.gui().termLinking().termWindow());
         // The object field is a plain term field.
         QVERIFY(s.doubleClick(2));

@@ -33,7 +33,6 @@ private slots:
     void editableDropDownHandsOnTyping();
     void entryTellsUserFromProgram();
     void variableFiresOnEveryWrite();
-    void programWriteShowsStartOfText();
     void sizesInCharacters();
     void colorTable_data();
     void colorTable();
@@ -292,31 +291,6 @@ void TestTkIdioms::xmlViewKeepsScrollPosition()
     QCoreApplication::processEvents();
     QCOMPARE(view.toPlainText(), text);
     QCOMPARE(bar->value(), before);
-}
-
-void TestTkIdioms::programWriteShowsStartOfText()
-{
-    QWidget window;
-    auto *entry = new QLineEdit(&window);
-    auto *other = new QLineEdit(&window);
-    other->move(0, 40);
-    entry->setFixedWidth(60);
-    TextVariable variable;
-    ui::tk::bindEntry(entry, &variable);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    other->setFocus();
-    const QString text = u"maximum limits permitted in the country of destination"_s;
-    variable.set(text, WriteOrigin::Program);
-    QCOMPARE(entry->text(), text);
-    QCOMPARE(entry->cursorPosition(), 0);
-    // In the field the user types on where the text ends.
-    entry->setFocus();
-    QTest::keyClick(entry, Qt::Key_End);
-    QTest::keyClicks(entry, u" x"_s);
-    QCOMPARE(variable.value(), text + u" x"_s);
-    variable.set(text + u" y"_s, WriteOrigin::Program);
-    QCOMPARE(entry->cursorPosition(), int(text.size()) + 2);
 }
 
 QTEST_MAIN(TestTkIdioms)

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace vorlex::ui::tk {

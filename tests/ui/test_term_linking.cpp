@@ -24,10 +24,10 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace vorlex;

@@ -10,6 +10,7 @@
 #include "ui/metadata_panels.h"
 #include "ui/provision_view.h"
 #include "ui/source_panel.h"
+#include "ui/sub_windows.h"
 #include "ui_test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vorlex;
@@ -158,6 +160,30 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QCOMPARE(gui.fieldVariable(5)->value(), u"monitor"_s);
     QCOMPARE(gui.fieldVariable(8)->value(), u"pressure"_s);
 
+    // "Add/edit condition(s)": the condition window holds "pump" from Control+D; its conditional word is chosen
+    // and "runs" typed as the predicate, and Return closes the window keeping the edits.
+    QString conditionWindowTitle;
+    QTimer::singleShot(0, &gui, [&] {
+        ui::SubCaptureWindow *w = gui.subWindows().innermost();
+        QVERIFY(w);
+        conditionWindowTitle = w->windowTitle();
+        auto *relation = qobject_cast<ui::Condition_Window *>(w)->conditionsGroup()->line(0)->relation();
+        relation->setFocus();
+        QTest::keyClick(relation, Qt::Key_Down);
+        auto *subjectEntry = qobject_cast<QLineEdit *>(w->fieldTable().at(1).widget);
+        auto *predicateEntry = qobject_cast<QLineEdit *>(w->fieldTable().at(2).widget);
+        QCOMPARE(subjectEntry->text(), u"pump"_s);
+        predicateEntry->setFocus();
+        QTest::keyClicks(predicateEntry, u"runs"_s);
+        QTest::keyClick(predicateEntry, Qt::Key_Return);
+        if (w->isRunning())
+            w->close();
+    });
+    QTest::mouseClick(gui.addConditionsButton(), Qt::LeftButton);
+    QCOMPARE(conditionWindowTitle, u"Capturing of condition(s)"_s);
+    QVERIFY2(gui.plainTextGroup()->textField()->toPlainText().contains(u"pump runs"_s),
+             qPrintable(gui.plainTextGroup()->textField()->toPlainText()));
+
     // The article and the object's property typed into their fields.
     auto *objectEntry = qobject_cast<QLineEdit *>(gui.fieldTable().at(2).widget);
     QVERIFY(objectEntry);
@@ -209,7 +235,7 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QCOMPARE(m_folder.openedUrls.size(), 1);
     const QString text = QString::fromUtf8(test::readAll(QUrl(m_folder.openedUrls.at(0)).toLocalFile()));
     QCOMPARE(text.count(u"\r\n"_s), 2);
-    QVERIFY2(text.contains(u"operator shall monitor pressure"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"pump runs"_s) && text.contains(u"operator shall monitor pressure"_s), qPrintable(text));
     QVERIFY2(text.contains(u"\r\nValves.\r\n"_s), qPrintable(text));
     menuAction(gui.exportMenu(), u"HTML"_s)->trigger();
     QCOMPARE(m_folder.openedUrls.size(), 2);
@@ -272,6 +298,8 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/object"_s),
              u"pressure"_s);
     QCOMPARE(textAt(provision, u"./conditions/condition[1]/subject/subject"_s), u"pump"_s);
+    QCOMPARE(textAt(provision, u"./conditions/condition[1]/predicate"_s), u"runs"_s);
+    QVERIFY(!textAt(provision, u"./conditions/condition[1]/externalLink"_s).isEmpty());
     QVERIFY(!provision.attribute(u"GUID"_s).isEmpty());
     QCOMPARE(textAt(containers.at(1).firstChild(u"provision"_s), u"./systems/system[1]/subject/subject"_s),
              u"valves"_s);

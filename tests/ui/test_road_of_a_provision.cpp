@@ -11,12 +11,15 @@
 #include "ui/provision_view.h"
 #include "ui/source_panel.h"
 #include "ui/sub_windows.h"
+#include "ui/term_linking.h"
+#include "ui/terminology_window.h"
 #include "ui_test_support.h"
 #include "xml/document.h"
 #include "xml/field_path.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -190,6 +194,26 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QVERIFY(gui.xmlView()->toPlainText().contains(u">operator</subject>"_s));
     QVERIFY(gui.plainTextGroup()->textField()->toPlainText().contains(u"operator"_s));
 
+    // A double-click on the subject opens the terminology window; "operator" becomes a new noun of the term
+    // database and the field is linked.
+    auto *subjectEntry = qobject_cast<QLineEdit *>(gui.fieldTable().at(0).widget);
+    QTest::mouseDClick(subjectEntry, Qt::LeftButton, {}, subjectEntry->rect().center());
+    ui::TerminologyWindow *terms = gui.termLinking().termWindow();
+    QVERIFY(terms);
+    QVERIFY(QTest::qWaitForWindowExposed(terms));
+    terms->newWordClass()->lineEdit()->setFocus();
+    QTest::keyClicks(terms->newWordClass()->lineEdit(), u"noun"_s);
+    QVERIFY(terms->okButton()->isEnabled());
+    QTest::mouseClick(terms->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!gui.termLinking().termWindow());
+    // The main window is the active one again, so its shortcuts reach it.
+    window.topLevel().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.topLevel()));
+    const QString operatorId =
+        xml::findByFieldPath(gui.session().xmlStructure(), u"./systems/system[1]/subject/subject"_s)
+            .attribute(u"termID"_s);
+    QVERIFY(!operatorId.isEmpty());
+
     // Level 3: a requirement of the safety function.
     const auto click = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
     ui::CheckButtonLabelFrame *modality = gui.classification()->frame(capture::ClassificationFrame::Modality);
@@ -202,6 +226,11 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     objectEntry->setFocus();
     QTest::keyClick(objectEntry, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(test::readAll(collection).contains(">monitor</mainverb>"));
+    // Known fault: a provision saved with a linked term still counts as changed (the outer identifiers computed at
+    // the save differ from those of the next reading), so stepping away asks the save question again.
+    QEXPECT_FAIL("", "a provision saved with a linked term still counts as changed", Continue);
+    QVERIFY(!gui.session().currentProvisionHasBeenChanged());
+    dialogs.yesNoAnswers = {false};
     QCOMPARE(dialogs.unexpected, 0);
 
     // A second provision from the first sentence of 4.1, then back to the first: every field as saved.
@@ -268,6 +297,7 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     const std::optional<xml::Document> rdfDoc = xml::Document::parseFile(rdf);
     QVERIFY(rdfDoc);
     QCOMPARE(rdfDoc->root().tag(), u"RDF"_s);
+    QVERIFY(test::readAll(rdf).contains("operator"));
 
     // The ontology view of the whole file: the page and its data written, the page handed to the browser.
     m_folder.openedUrls.clear();
@@ -293,6 +323,8 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QCOMPARE(metadata.firstChild(u"unstructuredElement"_s).text(), adoptedSentence);
     const xml::Element provision = containers.at(0).firstChild(u"provision"_s);
     QCOMPARE(textAt(provision, u"./systems/system[1]/subject/subject"_s), u"operator"_s);
+    QCOMPARE(xml::findByFieldPath(provision, u"./systems/system[1]/subject/subject"_s).attribute(u"termID"_s),
+             operatorId);
     QCOMPARE(textAt(provision, u"./actionPerformances/modalverb"_s), u"shall"_s);
     QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/mainverb"_s), u"monitor"_s);
     QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/object"_s),

@@ -90,7 +90,8 @@ struct WindowSpec
     bool wiresButtons = true;         // configButtons: not in the property window
 };
 
-// The fields, targets and operator groups of a window kind; tagName ("subject" or "object") matters for the triple and property windows only.
+// The fields, targets and operator groups of a window kind; tagName ("subject" or "object") matters for the triple and
+// property windows only.
 WindowSpec windowSpec(WindowKind kind, const QString &tagName = QStringLiteral("subject"));
 
 // The working tree of a new window of that kind (createEmptyXMLStructure): an empty provision, an empty

@@ -6,7 +6,7 @@
 //   bench_main_window [--benchmark_...]
 #include "collection/config.h"
 #include "generators.h"
-#include "ui/dialogs.h"
+#include "silent_dialogs.h"
 #include "ui/field_widgets.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
@@ -22,24 +22,6 @@
 using namespace vorlex;
 
 namespace {
-
-// Every question is answered "no" or "cancel": the benchmark asks nothing.
-class SilentDialogs final : public ui::Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget *, const QString &, const QString &, const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(QWidget *, const QString &, const QString &, const QString &,
-                                        const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    void information(QWidget *, const QString &, const QString &) override {}
-    void warning(QWidget *, const QString &, const QString &) override {}
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-};
 
 void keystroke(benchmark::State &state)
 {
@@ -58,7 +40,7 @@ void keystroke(benchmark::State &state)
     }
     ui::ProgramServices services = ui::ProgramServices::forProgram(dir.path());
     collection::Workspace workspace;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     QMainWindow top;
     ui::GUI gui(top, workspace, services, dialogs);
     if (state.range(1) != 0)

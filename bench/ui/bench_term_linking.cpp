@@ -8,9 +8,9 @@
 //   bench_term_linking [--benchmark_...]
 #include "collection/config.h"
 #include "generators.h"
+#include "silent_dialogs.h"
 #include "term_db_generator.h"
 #include "terminology/sqlite_db.h"
-#include "ui/dialogs.h"
 #include "ui/field_widgets.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
@@ -36,24 +36,6 @@ using namespace vorlex;
 
 namespace {
 
-// Every question is answered "no" or "cancel": the benchmark asks nothing.
-class SilentDialogs final : public ui::Dialogs
-{
-public:
-    std::optional<QString> openFileName(QWidget *, const QString &, const QString &, const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(QWidget *, const QString &, const QString &, const QString &,
-                                        const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    void information(QWidget *, const QString &, const QString &) override {}
-    void warning(QWidget *, const QString &, const QString &) override {}
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-};
-
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -70,7 +52,7 @@ struct Program
     QString linkedText; // its element text
     ui::ProgramServices services = ui::ProgramServices::forProgram(QString());
     collection::Workspace workspace;
-    SilentDialogs dialogs;
+    bench::SilentDialogs dialogs;
     std::unique_ptr<QMainWindow> top;
     ui::GUI *gui = nullptr;
 

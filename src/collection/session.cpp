@@ -2,12 +2,14 @@
 
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
+#include "collection/identifier_rebuild.h"
 #include "collection/niso_import.h"
 #include "collection/reqif.h"
 #include "model/builders.h"
 #include "model/clock.h"
 #include "model/plain_text.h"
 #include "model/swap_triples.h"
+#include "model/triple_list.h"
 #include "sources/nisosts_parser.h"
 #include "sources/source_panel.h"
 #include "terminology/term_database.h"
@@ -353,6 +355,9 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
 {
     dropStaleTermIds();
     OwnedElement container = createFullFileElementFromCurrentProvision(metadataElement);
+    // The write gives the container the identifiers of its term links; they are part of what is hashed, so
+    // the hash stored is taken after them (else a provision with a newly linked term is a change again at once).
+    model::ContainerIdentifierRebuild(termIdResolver(&m_workspace.termData())).rebuild(container.get());
     const QString hash = hashOfContainer(container.get());
     container.get().setAttribute(QStringLiteral("SHA256Hash"), hash);
     container.get().setAttribute(

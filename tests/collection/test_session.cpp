@@ -411,6 +411,29 @@ private slots:
                  u"log-has"_s);
     }
 
+    // A provision saved with linked terms is stored with the identifiers the save computes and the hash of what
+    // is stored: right after the save it is no change, stepping away asks nothing, saving it again writes nothing.
+    void savedLinkedProvisionIsUnchanged()
+    {
+        Fixture f;
+        f.session->readConfig();
+        f.typeSystem(u"cables"_s, u"has"_s, u"cables"_s);
+        f.storedTerms = {{u"log-cable"_s, u"cables"_s}, {u"log-has"_s, u"has"_s}};
+        f.at(u"./systems/system[1]/subject/subject"_s).setAttribute(u"termID"_s, u"log-cable"_s);
+        f.at(u"./systems/system[1]/predicate"_s).setAttribute(u"termID"_s, u"log-has"_s);
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::Saved);
+        QVERIFY(!f.session->currentProvisionHasBeenChanged());
+        const QByteArray saved = f.fileBytes();
+        QCOMPARE(f.session->saveProvisionXMLToFile(), Session::SaveOutcome::AlreadyExists);
+        QCOMPARE(f.fileBytes(), saved);
+
+        const auto doc = xml::Document::parseFile(f.collectionPath());
+        const Element container = doc->root().firstChild(u"provisionContainer"_s);
+        QVERIFY(!xml::findByFieldPath(container.firstChild(u"provision"_s), u"./systems/system[1]"_s)
+                     .attribute(u"termID"_s)
+                     .isEmpty());
+    }
+
     // A file that cannot be read as a collection is shown as empty, reported, and never overwritten.
     void unreadableFileIsNeverOverwritten_data()
     {

@@ -1,6 +1,7 @@
 // The road of one provision through the whole program, as an analyst walks it: a new collection file, a
 // standards document loaded into the source panel, a sentence adopted as a provision, words moved into the
-// fields with Control+key, the provision classified and saved, stepped away from and back to, hidden and
+// fields with Control+key, a condition and a nested triple captured in their windows, a term linked through the
+// terminology window, the provision classified and saved, stepped away from and back to, hidden and
 // restored, then exported as plain text, HTML, ReqIF (checked against the schema set beside the checkout
 // when present, every reference resolving) and RDF (parsed back), and shown in the ontology view through the
 // recorded browser. Real widgets under the offscreen platform, key and mouse events, dialogs answered by a
@@ -188,6 +189,30 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     QVERIFY2(gui.plainTextGroup()->textField()->toPlainText().contains(u"pump runs"_s),
              qPrintable(gui.plainTextGroup()->textField()->toPlainText()));
 
+    // "T" on the performance's object: "pressure" becomes the head of the nested triple "pressure of coolant",
+    // typed into the nested-triple window, which Return closes.
+    QString tripleWindowTitle;
+    QTimer::singleShot(0, &gui, [&] {
+        ui::SubCaptureWindow *w = gui.subWindows().innermost();
+        QVERIFY(w);
+        tripleWindowTitle = w->windowTitle();
+        QCOMPARE(w->fieldVariable(0)->value(), u"pressure"_s);
+        for (const auto &[field, words] : {std::pair{1, u"of"_s}, std::pair{2, u"coolant"_s}}) {
+            auto *entry = qobject_cast<QLineEdit *>(w->fieldTable().at(std::size_t(field)).widget);
+            entry->setFocus();
+            QTest::keyClicks(entry, words);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (w->isRunning())
+            w->close();
+    });
+    QTest::mouseClick(gui.fieldTable().at(8).firstButton, Qt::LeftButton);
+    QCOMPARE(tripleWindowTitle, u"Object - capturing of additional triple(s)"_s);
+    QVERIFY(gui.subWindows().openWindows().isEmpty());
+    QCOMPARE(gui.fieldVariable(8)->value(), u"pressure"_s);
+    QVERIFY2(gui.plainTextGroup()->textField()->toPlainText().contains(u"monitor pressure of coolant"_s),
+             qPrintable(gui.plainTextGroup()->textField()->toPlainText()));
+
     // The article and the object's property typed into their fields.
     auto *objectEntry = qobject_cast<QLineEdit *>(gui.fieldTable().at(2).widget);
     QVERIFY(objectEntry);
@@ -226,11 +251,8 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
     objectEntry->setFocus();
     QTest::keyClick(objectEntry, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(test::readAll(collection).contains(">monitor</mainverb>"));
-    // Known fault: a provision saved with a linked term still counts as changed (the outer identifiers computed at
-    // the save differ from those of the next reading), so stepping away asks the save question again.
-    QEXPECT_FAIL("", "a provision saved with a linked term still counts as changed", Continue);
+    // Saved with its linked term, the provision is no change: stepping away asks nothing.
     QVERIFY(!gui.session().currentProvisionHasBeenChanged());
-    dialogs.yesNoAnswers = {false};
     QCOMPARE(dialogs.unexpected, 0);
 
     // A second provision from the first sentence of 4.1, then back to the first: every field as saved.
@@ -327,8 +349,11 @@ void TestRoadOfAProvision::oneProvisionFromSentenceToExports()
              operatorId);
     QCOMPARE(textAt(provision, u"./actionPerformances/modalverb"_s), u"shall"_s);
     QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/mainverb"_s), u"monitor"_s);
-    QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/object"_s),
+    QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/subject/subject"_s),
              u"pressure"_s);
+    QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/predicate"_s), u"of"_s);
+    QCOMPARE(textAt(provision, u"./actionPerformances/actionPerformance[1]/performance/object/object/object"_s),
+             u"coolant"_s);
     QCOMPARE(textAt(provision, u"./conditions/condition[1]/subject/subject"_s), u"pump"_s);
     QCOMPARE(textAt(provision, u"./conditions/condition[1]/predicate"_s), u"runs"_s);
     QVERIFY(!textAt(provision, u"./conditions/condition[1]/externalLink"_s).isEmpty());

@@ -5,6 +5,7 @@
 // (several term searches per change, one best match per opening).
 #include "term_db_generator.h"
 
+#include "model/term_id_resolver.h"
 #include "terminology/term_database.h"
 #include "terminology/terminology_form.h"
 #include "terminology/word_classes.h"
@@ -146,6 +147,17 @@ void BM_TermDataList(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
+void BM_TermIdTable(benchmark::State &state)
+{
+    // The table of resolved IDs that every write builds from the list (once per save).
+    Fixture &f = fixture();
+    const model::TermDataList terms = f.db->getLogIDTermIDList().value_or(model::TermDataList());
+    for (auto _ : state) {
+        const model::TermIdResolver resolver(terms);
+        benchmark::DoNotOptimize(resolver.resolve(QStringLiteral("no such log ID")));
+    }
+}
+
 void BM_TermDataList_AfterChange(benchmark::State &state)
 {
     // The read after a change to the database (the first rebuild after a write): the join read afresh. A row
@@ -263,6 +275,7 @@ BENCHMARK(BM_TermSearch_ExactName)->Unit(benchmark::kMillisecond)->Repetitions(r
 BENCHMARK(BM_BestMatch)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BestMatch_NoMatch)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TermDataList)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TermIdTable)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TermDataList_AfterChange)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(repetitions)

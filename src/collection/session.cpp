@@ -2,7 +2,6 @@
 
 #include "collection/collection_file.h"
 #include "collection/export_text_html.h"
-#include "collection/identifier_rebuild.h"
 #include "collection/niso_import.h"
 #include "collection/reqif.h"
 #include "model/builders.h"
@@ -357,7 +356,8 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
     OwnedElement container = createFullFileElementFromCurrentProvision(metadataElement);
     // The write gives the container the identifiers of its term links; they are part of what is hashed, so
     // the hash stored is taken after them (else a provision with a newly linked term is a change again at once).
-    model::ContainerIdentifierRebuild(termIdResolver(&m_workspace.termData())).rebuild(container.get());
+    const TermReading terms(&m_workspace.termData());
+    model::ContainerIdentifierRebuild(terms.resolver).rebuild(container.get());
     const QString hash = hashOfContainer(container.get());
     container.get().setAttribute(QStringLiteral("SHA256Hash"), hash);
     container.get().setAttribute(
@@ -368,7 +368,7 @@ Session::SaveOutcome Session::saveProvisionXMLToFile(Element metadataElement)
     const std::optional<int> number = numberFieldValue();
     qsizetype existing = -1;
     const StoredCollection::ChangeResult result =
-        m_store.change(path, &m_workspace.termData(), [&](CollectionChange &change) {
+        m_store.change(path, &m_workspace.termData(), terms, [&](CollectionChange &change) {
             const std::vector<Element> stored = change.containers();
             existing = attributePerContainer(stored, QStringLiteral("SHA256Hash")).indexOf(hash);
             if (existing >= 0)

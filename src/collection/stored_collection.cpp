@@ -171,19 +171,29 @@ bool StoredCollection::canChangeInPlace(const QString &path, const model::TermDa
            sameTermData(terms, m_terms);
 }
 
+TermReading::TermReading(const model::TermDataSource *termData)
+    : list(termData ? termData->termDataList() : model::TermDataList()), resolver(list)
+{}
+
 StoredCollection::ChangeResult StoredCollection::change(const QString &path, const model::TermDataSource *termData,
                                                         const std::function<bool(CollectionChange &)> &edit)
 {
     // Read once for the write and the read back, as both would read it.
-    const model::TermDataList terms = termData ? termData->termDataList() : model::TermDataList();
-    if (canChangeInPlace(path, terms))
+    return change(path, termData, TermReading(termData), edit);
+}
+
+StoredCollection::ChangeResult StoredCollection::change(const QString &path, const model::TermDataSource *termData,
+                                                        const TermReading &terms,
+                                                        const std::function<bool(CollectionChange &)> &edit)
+{
+    if (canChangeInPlace(path, terms.list))
         return changeInPlace(path, termData, terms, edit);
     return changeFromFile(path, termData, terms, edit);
 }
 
 StoredCollection::ChangeResult StoredCollection::changeInPlace(const QString &path,
                                                                const model::TermDataSource *termData,
-                                                               const model::TermDataList &terms,
+                                                               const TermReading &terms,
                                                                const std::function<bool(CollectionChange &)> &edit)
 {
     CollectionChange change(m_collection.root(), true);
@@ -194,8 +204,7 @@ StoredCollection::ChangeResult StoredCollection::changeInPlace(const QString &pa
     // Every container but the new ones is as written before, cleaned up and with identifiers that a rebuild
     // leaves as they are (and a container's identifiers and clean-up depend on that container alone): the
     // write's rebuild and clean-up of the whole collection change the new containers only.
-    const model::TermIdResolver resolver(terms);
-    model::ContainerIdentifierRebuild identifiers(resolver);
+    model::ContainerIdentifierRebuild identifiers(terms.resolver);
     for (const xml::Element &container : change.freshContainers()) {
         identifiers.rebuild(container);
         cleanElementForSavingInPlace(container);
@@ -224,7 +233,7 @@ void StoredCollection::takeBack(CollectionChange &change)
 
 StoredCollection::ChangeResult StoredCollection::changeFromFile(const QString &path,
                                                                 const model::TermDataSource *termData,
-                                                                const model::TermDataList &terms,
+                                                                const TermReading &terms,
                                                                 const std::function<bool(CollectionChange &)> &edit)
 {
     CollectionReadResult read = getSavedProvisionsFromFile(path);
@@ -238,8 +247,7 @@ StoredCollection::ChangeResult StoredCollection::changeFromFile(const QString &p
         if (std::optional<WriteResult> refused = refusalToReplace(path))
             return {Outcome::Failed, refused->error, false};
     // The list of this rebuild is not kept: the read back below makes the list of the file written.
-    const model::TermIdResolver resolver(terms);
-    rebuildIdentifiersAndTripleList(read.collection, resolver);
+    rebuildIdentifiersAndTripleList(read.collection, terms.resolver);
     cleanXMLForSavingInPlace(read.collection);
     const PreparedWrite written = writePreparedCollection(read.collection, path);
     if (!written.result.ok)
@@ -251,7 +259,7 @@ StoredCollection::ChangeResult StoredCollection::changeFromFile(const QString &p
 }
 
 bool StoredCollection::adoptWritten(const QString &path, const model::TermDataSource *termData,
-                                    const model::TermDataList &terms, const PreparedWrite &written,
+                                    const TermReading &terms, const PreparedWrite &written,
                                     const std::vector<xml::Element> &toCheck)
 {
     if (!written.readsBackExactly || !written.stamp.exists) {
@@ -268,7 +276,7 @@ bool StoredCollection::adoptWritten(const QString &path, const model::TermDataSo
         renamed += renameLegacyElements(subtree);
         before.push_back(xml::attributeSnapshot(subtree, kTermIdAttribute));
     }
-    m_tripleList = rebuildIdentifiersAndTripleList(m_collection, model::TermIdResolver(terms));
+    m_tripleList = rebuildIdentifiersAndTripleList(m_collection, terms.resolver);
     bool atRest = renamed == 0;
     for (size_t i = 0; atRest && i < toCheck.size(); ++i)
         atRest = xml::attributeSnapshot(toCheck[i], kTermIdAttribute) == before[i];
@@ -279,7 +287,7 @@ bool StoredCollection::adoptWritten(const QString &path, const model::TermDataSo
     // When the read back renamed or re-identified something, the tree shown is not the file's bytes: the next
     // change reads the file.
     m_asStored = atRest && root.tag() == model::smartXmlMainElement && root.namespaceUri().isEmpty();
-    m_terms = terms;
+    m_terms = terms.list;
     m_message.clear();
     return true;
 }

@@ -65,6 +65,15 @@ private:
     std::vector<xml::Element> m_fresh;
 };
 
+// The term data of one change, read once: the list and the table of resolved IDs built from it (the table
+// costs as much as the reading; a save that also sets the identifiers of the provision it hashes builds it once).
+struct TermReading
+{
+    explicit TermReading(const model::TermDataSource *termData);
+    model::TermDataList list;
+    model::TermIdResolver resolver;
+};
+
 class StoredCollection final
 {
 public:
@@ -105,6 +114,9 @@ public:
     // back whenever that gives the same result.
     ChangeResult change(const QString &path, const model::TermDataSource *termData,
                         const std::function<bool(CollectionChange &)> &edit);
+    // The same with the term data already read from termData (which a failed read back reads again).
+    ChangeResult change(const QString &path, const model::TermDataSource *termData, const TermReading &terms,
+                        const std::function<bool(CollectionChange &)> &edit);
 
     // The containers placed or restored by the last change that kept the tree.
     const std::unordered_set<const void *> &changedContainers() const { return m_changed; }
@@ -114,15 +126,15 @@ public:
 
 private:
     bool canChangeInPlace(const QString &path, const model::TermDataList &terms) const;
-    ChangeResult changeInPlace(const QString &path, const model::TermDataSource *termData,
-                               const model::TermDataList &terms, const std::function<bool(CollectionChange &)> &edit);
-    ChangeResult changeFromFile(const QString &path, const model::TermDataSource *termData,
-                                const model::TermDataList &terms, const std::function<bool(CollectionChange &)> &edit);
+    ChangeResult changeInPlace(const QString &path, const model::TermDataSource *termData, const TermReading &terms,
+                               const std::function<bool(CollectionChange &)> &edit);
+    ChangeResult changeFromFile(const QString &path, const model::TermDataSource *termData, const TermReading &terms,
+                                const std::function<bool(CollectionChange &)> &edit);
     // Takes the edits back after a declined edit or a failed write.
     void takeBack(CollectionChange &change);
     // After a write: the collection written becomes the one held, as the display read of the file gives it;
     // false when the file had to be read back for that.
-    bool adoptWritten(const QString &path, const model::TermDataSource *termData, const model::TermDataList &terms,
+    bool adoptWritten(const QString &path, const model::TermDataSource *termData, const TermReading &terms,
                       const PreparedWrite &written, const std::vector<xml::Element> &toCheck);
 
     xml::Document m_collection;

@@ -1,5 +1,6 @@
 #include "collection/program_paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -22,8 +23,13 @@ QString deriveScriptPath(const QString &startPath)
 QString programFolder(const QString &startPath, const QString &executableFilePath)
 {
     const QString derived = deriveScriptPath(startPath);
-    if (!derived.isEmpty() && QFileInfo(derived).isDir())
+    if (!derived.isEmpty() && QFileInfo(derived).isDir()) {
+        // A folder relative to the working directory would be written into config.ini as the last path and
+        // name another folder when the program is next started from elsewhere: the same folder, absolute.
+        if (QFileInfo(derived).isRelative())
+            return deriveScriptPath(QDir::cleanPath(QDir::current().absoluteFilePath(startPath)));
         return derived;
+    }
     return deriveScriptPath(executableFilePath);
 }
 

@@ -15,7 +15,8 @@ QString deriveScriptPath(const QString &startPath);
 // The program folder string actually used: derived from startPath, unless that has no folder (the program was
 // started through PATH) or names a folder that does not exist; then derived from executableFilePath, the real
 // path of the running executable (QCoreApplication::applicationFilePath()). Without this fallback every data
-// path would point at the root of the file system.
+// path would point at the root of the file system. A start path relative to the working directory gives the
+// folder's absolute form, so the last path kept in config.ini holds wherever the program is started next.
 QString programFolder(const QString &startPath, const QString &executableFilePath);
 
 // The program folder string with every "//" replaced by "/" ("C:////Apps////Tool//" gives "C://Apps//Tool/"):

@@ -74,6 +74,16 @@ void TestConfig::programFolderFallback()
     QCOMPARE(programFolder(dir.path() + u"/vorlex", exe), deriveScriptPath(dir.path() + u"/vorlex"));
     // The doubled separators name the same folder.
     QVERIFY(QFileInfo(exeFolder).isDir());
+    // Started with a path relative to the working directory: the same folder, absolute (it becomes the last
+    // path of config.ini, which must still hold when the program is started from elsewhere).
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QString relative = programFolder(u"bin/vorlex"_s, exe);
+    const QString dotted = programFolder(u"./bin/../bin/vorlex"_s, exe);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(relative, exeFolder);
+    QCOMPARE(dotted, exeFolder);
+    QCOMPARE(defaultLastPath(relative), QDir(dir.path()).filePath(u"bin"_s));
 }
 
 void TestConfig::dataPaths()

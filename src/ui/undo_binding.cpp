@@ -95,8 +95,27 @@ UndoBinding::~UndoBinding()
     m_stack->clear();
 }
 
+void UndoBinding::hint(capture::StepHint hint)
+{
+    m_hintOnce = false;
+    m_recorder.hint(std::move(hint));
+}
+
+void UndoBinding::endHint()
+{
+    m_hintOnce = false;
+    m_recorder.hint(std::nullopt);
+}
+
+void UndoBinding::hintNextChange(capture::StepHint hint)
+{
+    m_recorder.hint(std::move(hint));
+    m_hintOnce = true;
+}
+
 void UndoBinding::reset()
 {
+    m_hintOnce = false;
     m_stack->clear();
     m_recorder.reset(m_hooks.snapshot());
 }
@@ -113,6 +132,8 @@ void UndoBinding::changed()
         return;
     if (std::optional<capture::UndoStep> step = m_recorder.record(m_hooks.snapshot()))
         m_stack->push(new SnapshotCommand(*this, std::move(*step)));
+    if (m_hintOnce)
+        endHint();
 }
 
 void UndoBinding::selectionMoved()

@@ -447,6 +447,29 @@ bool TreeGroup::showMemberWithoutRow(int member)
     return true;
 }
 
+bool TreeGroup::showTripleWithoutRow()
+{
+    if (!nestedForm())
+        return false;
+    const xml::Element root = tree();
+    QStringList xPaths;
+    for (const TargetPair &target : standardTargets()) {
+        const QString last = lastStepName(target.xPath);
+        xPaths.append(last == u"subject" || last == u"object"
+                          ? createNestedXPath_triple(target.xPath, root).value_or(target.xPath)
+                          : target.xPath);
+    }
+    m_rows.clear();
+    m_selected.clear();
+    m_current.reset();
+    const QList<TreeFieldFill> fills = fillFieldsFromRow(root, TreeRow{0, 1, xPaths, {}});
+    emit rowsChanged();
+    emit fieldTargetsChanged();
+    emit selectionChanged();
+    emit fieldsFilled(fills);
+    return true;
+}
+
 void TreeGroup::setTripleListForm(bool hasTripleList)
 {
     if (m_kind != TreeGroupKind::NestedTriples || m_hasTripleList == hasTripleList)

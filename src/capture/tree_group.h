@@ -120,6 +120,10 @@ public:
     // blank member "clear triple" made); with a row for it, that row is selected instead. False (and nothing
     // changes) when the group holds no such member.
     bool showMemberWithoutRow(int member);
+    // Undo and redo in the nested-triple window, after a load: the window had no row for its one triple (it was
+    // opened on a plain term), so the load's row goes and the fields show the triple without a row. False (and
+    // nothing changes) in the list form.
+    bool showTripleWithoutRow();
     // Undo and redo in the nested-triple window, before a load: the form of the tree about to be loaded (its
     // relation target follows; the rows and the fields are the load's).
     void setTripleListForm(bool hasTripleList);

@@ -38,6 +38,7 @@ CaptureSnapshot takeSnapshot(xml::Element tree, xml::Element metadata, const std
         }
         if (position.current == 0)
             position.fieldsAt = group->memberNumberOf(group->fieldXPaths().value(0));
+        position.noRows = group->rowCount() == 0;
         s.lists.push_back(position);
     }
     return s;
@@ -51,6 +52,8 @@ void restoreListPositions(const CaptureSnapshot &state, const std::vector<TreeGr
             groups[i]->selectMemberRow(position.current);
         else if (position.fieldsAt > 0)
             groups[i]->showMemberWithoutRow(position.fieldsAt);
+        else if (position.noRows && groups[i]->rowCount() > 0)
+            groups[i]->showTripleWithoutRow();
     }
 }
 

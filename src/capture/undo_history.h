@@ -21,11 +21,12 @@ class TreeGroup;
 
 // Where one triple list of a window stands: the member number of its current row (or of the row about to become
 // current: a selection not yet handled), else the member the fields point at without a row (the blank member
-// "clear triple" made), else 0.
+// "clear triple" made), else 0; and whether the list had no row at all.
 struct ListPosition
 {
     int current = 0;
     int fieldsAt = 0;
+    bool noRows = false;
     bool operator==(const ListPosition &) const = default;
 };
 

@@ -64,6 +64,7 @@ protected:
 
 private:
     void selectionMoved();
+    void followListPositions();
 
     capture::CaptureModel &m_model;
     Hooks m_hooks;

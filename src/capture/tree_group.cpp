@@ -424,6 +424,62 @@ bool TreeGroup::selectMemberRow(int member)
     return false;
 }
 
+bool TreeGroup::showMemberWithoutRow(int member)
+{
+    if (member < 1 || nestedForm())
+        return false;
+    if (selectMemberRow(member))
+        return true;
+    QStringList xPaths;
+    for (const TargetPair &target : standardTargets())
+        xPaths.append(withMember(target.xPath, member));
+    const xml::Element root = tree();
+    if (xml::findByFieldPath(root, withMember(layout().memberPath, member)).isNull())
+        return false;
+    // As "clear triple" left it: the member has no text in the fields' elements, or the load had made it a row.
+    m_selected.clear();
+    m_current.reset();
+    setFieldXPaths(xPaths);
+    const QList<TreeFieldFill> fills = clearFields();
+    emit fieldTargetsChanged();
+    emit selectionChanged();
+    emit fieldsFilled(fills);
+    return true;
+}
+
+bool TreeGroup::showTripleWithoutRow()
+{
+    if (!nestedForm())
+        return false;
+    const xml::Element root = tree();
+    QStringList xPaths;
+    for (const TargetPair &target : standardTargets()) {
+        const QString last = lastStepName(target.xPath);
+        xPaths.append(last == u"subject" || last == u"object"
+                          ? createNestedXPath_triple(target.xPath, root).value_or(target.xPath)
+                          : target.xPath);
+    }
+    m_rows.clear();
+    m_selected.clear();
+    m_current.reset();
+    const QList<TreeFieldFill> fills = fillFieldsFromRow(root, TreeRow{0, 1, xPaths, {}});
+    emit rowsChanged();
+    emit fieldTargetsChanged();
+    emit selectionChanged();
+    emit fieldsFilled(fills);
+    return true;
+}
+
+void TreeGroup::setTripleListForm(bool hasTripleList)
+{
+    if (m_kind != TreeGroupKind::NestedTriples || m_hasTripleList == hasTripleList)
+        return;
+    m_hasTripleList = hasTripleList;
+    if (m_relationTarget)
+        *m_relationTarget =
+            hasTripleList ? TargetPair{QStringLiteral("./internalLink"), tripleListLevel} : TargetPair{};
+}
+
 void TreeGroup::clearRows()
 {
     m_rows.clear();

@@ -116,6 +116,17 @@ public:
     // Undo and redo, after a load: the row of that member is selected and current like the first row after a
     // load; false (and nothing changes) when no row stands for it.
     bool selectMemberRow(int member);
+    // Undo and redo, after a load: no row is selected and the fields point at that member, which has no row (the
+    // blank member "clear triple" made); with a row for it, that row is selected instead. False (and nothing
+    // changes) when the group holds no such member.
+    bool showMemberWithoutRow(int member);
+    // Undo and redo in the nested-triple window, after a load: the window had no row for its one triple (it was
+    // opened on a plain term), so the load's row goes and the fields show the triple without a row. False (and
+    // nothing changes) in the list form.
+    bool showTripleWithoutRow();
+    // Undo and redo in the nested-triple window, before a load: the form of the tree about to be loaded (its
+    // relation target follows; the rows and the fields are the load's).
+    void setTripleListForm(bool hasTripleList);
     // Clearing: every row goes; no selection, no current row.
     void clearRows() override;
 

@@ -1,5 +1,6 @@
 #include "capture/undo_history.h"
 
+#include "capture/capture_model.h"
 #include "capture/tree_group.h"
 #include "xml/serializer.h"
 
@@ -26,14 +27,53 @@ CaptureSnapshot takeSnapshot(xml::Element tree, xml::Element metadata, const std
     if (s.metadata)
         s.metadataBytes = xml::elementToFileForm(s.metadata->root());
     for (const TreeGroup *group : groups) {
-        int member = 0;
-        if (const std::optional<quint64> current = group->currentRow()) {
+        ListPosition position;
+        // A selection not yet handled (the view handles it from the event queue) is the row about to be current.
+        std::optional<quint64> current = group->currentRow();
+        if (!current && !group->selectedRows().isEmpty())
+            current = group->selectedRows().first();
+        if (current) {
             if (const std::optional<TreeRow> row = group->row(*current))
-                member = row->member;
+                position.current = row->member;
         }
-        s.currentMembers.push_back(member);
+        if (position.current == 0)
+            position.fieldsAt = group->memberNumberOf(group->fieldXPaths().value(0));
+        position.noRows = group->rowCount() == 0;
+        s.lists.push_back(position);
     }
     return s;
+}
+
+void restoreListPositions(const CaptureSnapshot &state, const std::vector<TreeGroup *> &groups)
+{
+    for (std::size_t i = 0; i < groups.size() && i < state.lists.size(); ++i) {
+        const ListPosition &position = state.lists[i];
+        if (position.current > 0)
+            groups[i]->selectMemberRow(position.current);
+        else if (position.fieldsAt > 0)
+            groups[i]->showMemberWithoutRow(position.fieldsAt);
+        else if (position.noRows && groups[i]->rowCount() > 0)
+            groups[i]->showTripleWithoutRow();
+    }
+}
+
+void restoreOwnedWindow(CaptureModel &model, const CaptureSnapshot &state, const std::vector<TreeGroup *> &groups)
+{
+    if (state.isNull() || !model.ownsWorkingTree())
+        return;
+    const xml::Element tree = state.tree->root();
+    if (model.kind() == WindowKind::NestedTriple || model.kind() == WindowKind::TripleList) {
+        // "clear triple" and "remove triple" switch the form; the state comes back in its own.
+        const bool list = !tree.firstChild(QStringLiteral("triple")).isNull();
+        for (TreeGroup *group : groups)
+            group->setTripleListForm(list);
+        model.setTripleForm(list ? WindowKind::TripleList : WindowKind::NestedTriple);
+    }
+    model.clearData();
+    // Set first: a load leaves a tree without text alone, and a blank tree still carries its identifiers.
+    model.setOwnWorkingTree(xml::Document::fromElement(tree.copy()));
+    model.loadDataIntoNewWindow(model, model.workingTree());
+    restoreListPositions(state, groups);
 }
 
 QString stepName(const StepHint &hint)
@@ -62,7 +102,7 @@ QString stepName(const StepHint &hint)
         return QStringLiteral("classification");
     case StepKind::TermLink:
         // Undo gives the field its earlier termID back; the rows written into the term database stay.
-        return u"term link" + in + u" (term database unchanged)";
+        return u"term link" + in + u" (database rows stay)";
     case StepKind::Change:
         break;
     }
@@ -87,7 +127,7 @@ std::optional<UndoStep> UndoRecorder::record(CaptureSnapshot now)
 {
     if (now.sameContent(m_baseline)) {
         // Rows only (a selection made during an operation).
-        m_baseline.currentMembers = now.currentMembers;
+        m_baseline.lists = now.lists;
         return std::nullopt;
     }
     UndoStep step;
@@ -112,9 +152,9 @@ std::optional<UndoStep> UndoRecorder::record(CaptureSnapshot now)
 
 void UndoRecorder::selectionMoved(const CaptureSnapshot &now)
 {
-    if (!now.sameContent(m_baseline) || now.currentMembers == m_baseline.currentMembers)
+    if (!now.sameContent(m_baseline) || now.lists == m_baseline.lists)
         return;
-    m_baseline.currentMembers = now.currentMembers;
+    m_baseline.lists = now.lists;
     m_openTypingField.reset();
 }
 

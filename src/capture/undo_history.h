@@ -16,7 +16,19 @@
 
 namespace vorlex::capture {
 
+class CaptureModel;
 class TreeGroup;
+
+// Where one triple list of a window stands: the member number of its current row (or of the row about to become
+// current: a selection not yet handled), else the member the fields point at without a row (the blank member
+// "clear triple" made), else 0; and whether the list had no row at all.
+struct ListPosition
+{
+    int current = 0;
+    int fieldsAt = 0;
+    bool noRows = false;
+    bool operator==(const ListPosition &) const = default;
+};
 
 // One state of a capture window. The documents are copies, shared by the steps that end and start with the state.
 struct CaptureSnapshot
@@ -25,8 +37,8 @@ struct CaptureSnapshot
     std::shared_ptr<const xml::Document> metadata; // null: the provision has no metadata element (or no window has)
     QByteArray treeBytes;                          // the serialised forms, which decide whether anything changed
     QByteArray metadataBytes;
-    // Per triple list of the window, the member number of its current row; 0 when it has none.
-    std::vector<int> currentMembers;
+    // Per triple list of the window, where it stands.
+    std::vector<ListPosition> lists;
 
     bool isNull() const { return !tree; }
     // Same tree and metadata; the rows shown may differ.
@@ -38,6 +50,13 @@ struct CaptureSnapshot
 
 // The state of a window whose working tree is tree (and metadata, null when it has none) with those triple lists.
 CaptureSnapshot takeSnapshot(xml::Element tree, xml::Element metadata, const std::vector<const TreeGroup *> &groups);
+
+// After state's tree was loaded into the window (which selected each list's first row): each list stands where it
+// stood in state. groups in the order of the snapshot's.
+void restoreListPositions(const CaptureSnapshot &state, const std::vector<TreeGroup *> &groups);
+// Puts a window that owns its working tree (a sub-window) back into state: the nested-triple window's form, a clear,
+// a copy of the tree, a load (fields, targets, colours, rows, result views) and the list positions.
+void restoreOwnedWindow(CaptureModel &model, const CaptureSnapshot &state, const std::vector<TreeGroup *> &groups);
 
 // What a step did, for its name.
 enum class StepKind
@@ -63,7 +82,7 @@ struct StepHint
 };
 
 // The step's name as the Edit menu shows it after "Undo " or "Redo ": "typing in Predicate", "add triple",
-// "transfer to Object", "classification", "term link in Predicate (term database unchanged)".
+// "transfer to Object", "classification", "term link in Predicate (database rows stay)".
 QString stepName(const StepHint &hint);
 
 struct UndoStep
@@ -96,7 +115,8 @@ public:
     void fieldWritten(int field, const QString &label);
 
     // The window changed, or may have: a step from the state before to now, nullopt when tree and metadata are as
-    // they were (a change of the current rows alone is no step, but is kept as the state the next step starts from).
+    // they were (a change of the list positions alone is no step, but is kept as the state the next step starts
+    // from).
     std::optional<UndoStep> record(CaptureSnapshot now);
     // The current row of a triple list changed while nothing else did; typing after it is a new step.
     void selectionMoved(const CaptureSnapshot &now);

@@ -27,6 +27,13 @@ void GUI::connectSubWindows()
         return std::make_unique<TermLinking>(model, rows, window, sessionTermLinkingContext(*m_session, m_workspace),
                                              &m_termLinkWindows);
     });
+    // A term link made through the terminology window is an undo step of its own.
+    if (m_undo) {
+        connect(m_termLinking.get(), &TermLinking::linkStarting, this, [this](const QString &field) {
+            m_undo->hint({capture::StepKind::TermLink, field});
+        });
+        connect(m_termLinking.get(), &TermLinking::linkWritten, m_undo.get(), &UndoBinding::endHint);
+    }
     // A sub-window session opened from this window, nested windows included, is one undo step here: it starts
     // when the outermost sub-window opens and ends once its tree is spliced in and the triples are registered.
     connect(m_subWindows.get(), &SubWindows::windowOpened, this, [this](SubCaptureWindow *window) {

@@ -30,7 +30,7 @@ void GUI::createUndo()
         QWidget *widget = m_fieldTable.at(std::size_t(field)).widget;
         if (auto *entry = qobject_cast<EntryField *>(widget)) {
             connect(entry, &EntryField::swapTagMarking, this, [this, field] {
-                m_undo->hint({capture::StepKind::SwapTag, fieldLabel(field)});
+                m_undo->hintNextChange({capture::StepKind::SwapTag, fieldLabel(field)});
             });
         }
         m_undo->routeUndoKeys(widget);
@@ -53,11 +53,7 @@ void GUI::restoreUndoState(const capture::CaptureSnapshot &state)
 {
     m_session->restoreEditorState(state.tree->root(), state.metadata ? state.metadata->root() : xml::Element());
     // The load selected each list's first row; the rows current in that state come back instead.
-    capture::TreeGroup *groups[] = {m_systemsTree.get(), m_performancesTree.get()};
-    for (std::size_t i = 0; i < std::size(groups) && i < state.currentMembers.size(); ++i) {
-        if (state.currentMembers[i] > 0)
-            groups[i]->selectMemberRow(state.currentMembers[i]);
-    }
+    capture::restoreListPositions(state, {m_systemsTree.get(), m_performancesTree.get()});
     updateUnstructuredElementCheckbutton();
 }
 

@@ -4,6 +4,7 @@
 #include "terminology/word_classes.h"
 #include "ui/provision_view.h"
 #include "ui/term_linking.h"
+#include "ui/undo_binding.h"
 #include "xml/field_path.h"
 
 #include <QCloseEvent>
@@ -127,6 +128,7 @@ void SubCaptureWindow::finishLayout(QWidget *content, int xmlColumns, int xmlLin
 
 void SubCaptureWindow::runModal()
 {
+    startUndo();
     QEventLoop loop;
     m_loop = &loop;
     show();

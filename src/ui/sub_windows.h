@@ -10,6 +10,7 @@
 #include "capture/capture_model.h"
 #include "capture/sub_window.h"
 #include "capture/tree_group.h"
+#include "capture/undo_history.h"
 #include "collection/workspace.h"
 #include "ui/capture_binding.h"
 #include "ui/capture_window.h"
@@ -28,6 +29,7 @@ namespace vorlex::ui {
 
 class SubWindows;
 class TermLinking;
+class UndoBinding;
 class XmlView;
 
 // The title of the warning before a nested structure is replaced by properties, and its text.
@@ -56,9 +58,13 @@ public:
     QWidget *opener() const { return m_opener; }
 
     // Shows the window modal over its opener, gives the first field the focus and returns when the window was
-    // closed. Nested sub-windows stack: each blocks the window that opened it.
+    // closed. Nested sub-windows stack: each blocks the window that opened it. The window's own undo history
+    // starts from what it shows when it opens.
     void runModal();
     bool isRunning() const { return m_loop != nullptr; }
+    // The window's undo history (its actions carry Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in this window only); null
+    // until the window runs.
+    UndoBinding *undo() const { return m_undo.get(); }
 
 protected:
     SubCaptureWindow(SubWindows &windows, capture::WindowKind kind, const QString &tagName, QWidget *opener);
@@ -70,8 +76,15 @@ protected:
     // the widgets of rows (field order) and wires their buttons and double-clicks.
     void finishLayout(QWidget *content, int xmlColumns, int xmlLines, FieldRows rows, Result_Group *plainText);
     void closeEvent(QCloseEvent *event) override;
+    // The view of the window's triple list, whose operations are undo steps (null: none).
+    virtual TreeGroupView *tripleListView() const { return nullptr; }
 
 private:
+    // sub_window_undo.cpp
+    void startUndo();
+    capture::CaptureSnapshot undoSnapshot() const;
+    void restoreUndoState(const capture::CaptureSnapshot &state);
+
     SubWindows &m_windows;
     QWidget *m_opener;
     std::unique_ptr<capture::CaptureModel> m_model;
@@ -79,6 +92,8 @@ private:
     XmlView *m_xmlView = nullptr;
     // Declared after the model and the binding it uses, so it goes first.
     std::unique_ptr<TermLinking> m_termLinking;
+    // After the model it records and the term linking it listens to, so it goes first.
+    std::unique_ptr<UndoBinding> m_undo;
     Result_Group *m_plainText = nullptr;
     QAbstractButton *m_ok = nullptr;
     QEventLoop *m_loop = nullptr;
@@ -112,6 +127,9 @@ public:
 
     Systems_Group *tripleGroup() const { return m_group.get(); }
     capture::TreeGroup &treeGroup() const { return *m_tree; }
+
+protected:
+    TreeGroupView *tripleListView() const override { return m_treeView.get(); }
 
 private:
     std::unique_ptr<Systems_Group> m_group;

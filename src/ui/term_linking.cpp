@@ -184,14 +184,14 @@ bool TermLinking::openForRow(int row)
     m_termWindow = window;
     const QString elementWindowPath = opening.place.windowXPath;
     connect(window, &QDialog::finished, this,
-            [this, elementPath, elementWindowPath] { termWindowClosed(elementPath, elementWindowPath); });
+            [this, row, elementPath, elementWindowPath] { termWindowClosed(row, elementPath, elementWindowPath); });
     // The capture window waits for the terminology of this field: nothing else takes input meanwhile.
     window->setModal(true);
     window->show();
     return true;
 }
 
-void TermLinking::termWindowClosed(const QString &elementPath, const QString &elementWindowPath)
+void TermLinking::termWindowClosed(int row, const QString &elementPath, const QString &elementWindowPath)
 {
     TerminologyWindow *window = m_termWindow;
     if (!window)
@@ -206,6 +206,8 @@ void TermLinking::termWindowClosed(const QString &elementPath, const QString &el
     if (termId) {
         xml::Element element = xml::findByFieldPath(m_model.workingTree(), elementPath);
         if (!element.isNull() && element.attribute(termIdAttribute) != *termId) {
+            const QWidget *widget = std::size_t(row) < m_rows.size() ? m_rows[std::size_t(row)].widget : nullptr;
+            emit linkStarting(widget ? widget->accessibleName() : QString());
             element.setAttribute(termIdAttribute, *termId);
             changed = true;
         }
@@ -217,6 +219,8 @@ void TermLinking::termWindowClosed(const QString &elementPath, const QString &el
         m_windows->elementLinked(elementWindowPath, *termId);
     else
         recolour();
+    if (changed)
+        emit linkWritten();
 }
 
 bool TermLinking::openTripleForRow(int row)

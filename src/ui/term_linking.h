@@ -97,13 +97,20 @@ public:
     // Refreshes the term-link cache from the working tree and recolours every entry and conditions button.
     void recolour();
 
+signals:
+    // The terminology window opened from this window's field (its accessible name) closed with a new link: the
+    // element's termID is about to change (an undo step of its own); linkWritten once tree, views and the
+    // other windows have it.
+    void linkStarting(const QString &field);
+    void linkWritten();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     terminology::TerminologyPlace place(xml::Element element, const QString &nestedXPath) const;
     TerminologyWindow *createWindow();
-    void termWindowClosed(const QString &elementPath, const QString &elementWindowPath);
+    void termWindowClosed(int row, const QString &elementPath, const QString &elementWindowPath);
 
     capture::CaptureModel &m_model;
     FieldRows m_rows;

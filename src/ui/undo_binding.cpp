@@ -39,6 +39,14 @@ public:
 
     void undo() override { m_binding.restore(m_step.before); }
 
+    // The rows shown changed while the tree stayed: the state this step ends (or starts) with is the one now.
+    void followListPositions(const capture::CaptureSnapshot &now, bool after)
+    {
+        capture::CaptureSnapshot &state = after ? m_step.after : m_step.before;
+        if (state.sameContent(now))
+            state.lists = now.lists;
+    }
+
     void redo() override
     {
         if (m_done) {
@@ -95,8 +103,27 @@ UndoBinding::~UndoBinding()
     m_stack->clear();
 }
 
+void UndoBinding::hint(capture::StepHint hint)
+{
+    m_hintOnce = false;
+    m_recorder.hint(std::move(hint));
+}
+
+void UndoBinding::endHint()
+{
+    m_hintOnce = false;
+    m_recorder.hint(std::nullopt);
+}
+
+void UndoBinding::hintNextChange(capture::StepHint hint)
+{
+    m_recorder.hint(std::move(hint));
+    m_hintOnce = true;
+}
+
 void UndoBinding::reset()
 {
+    m_hintOnce = false;
     m_stack->clear();
     m_recorder.reset(m_hooks.snapshot());
 }
@@ -113,6 +140,10 @@ void UndoBinding::changed()
         return;
     if (std::optional<capture::UndoStep> step = m_recorder.record(m_hooks.snapshot()))
         m_stack->push(new SnapshotCommand(*this, std::move(*step)));
+    else
+        followListPositions();
+    if (m_hintOnce)
+        endHint();
 }
 
 void UndoBinding::selectionMoved()
@@ -120,6 +151,22 @@ void UndoBinding::selectionMoved()
     if (m_suspended > 0 || m_restoring)
         return;
     m_recorder.selectionMoved(m_hooks.snapshot());
+    followListPositions();
+}
+
+void UndoBinding::followListPositions()
+{
+    // Undo and redo give back the rows as they were when the user left the state, not as the step first saw
+    // them: the steps on either side of the stack's index follow. The stack holds only this binding's commands
+    // and hands them out const.
+    const capture::CaptureSnapshot &now = m_recorder.baseline();
+    const int index = m_stack->index();
+    if (index > 0)
+        static_cast<SnapshotCommand *>(const_cast<QUndoCommand *>(m_stack->command(index - 1)))
+            ->followListPositions(now, true);
+    if (index < m_stack->count())
+        static_cast<SnapshotCommand *>(const_cast<QUndoCommand *>(m_stack->command(index)))
+            ->followListPositions(now, false);
 }
 
 void UndoBinding::restore(const capture::CaptureSnapshot &state)

@@ -39,8 +39,11 @@ public:
     QAction *redoAction() const { return m_redo; }
 
     // Names the change an operation (no typing) is about to make; endHint after it, whether it changed anything.
-    void hint(capture::StepHint hint) { m_recorder.hint(std::move(hint)); }
-    void endHint() { m_recorder.hint(std::nullopt); }
+    void hint(capture::StepHint hint);
+    void endHint();
+    // Names the next change only: a write that reports itself at once (a swap-tag mark), so what is typed after
+    // it is typing again.
+    void hintNextChange(capture::StepHint hint);
     // The history starts again from the state now: loading, clearing and saving the provision.
     void reset();
     // A load or clear in progress (a reset follows): what changes meanwhile is no step.
@@ -61,6 +64,7 @@ protected:
 
 private:
     void selectionMoved();
+    void followListPositions();
 
     capture::CaptureModel &m_model;
     Hooks m_hooks;
@@ -70,6 +74,7 @@ private:
     QAction *m_redo = nullptr;
     int m_suspended = 0;
     bool m_restoring = false;
+    bool m_hintOnce = false;
 };
 
 } // namespace vorlex::ui

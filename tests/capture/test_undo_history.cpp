@@ -114,11 +114,7 @@ public:
     void restore(const CaptureSnapshot &state)
     {
         restoring = true;
-        model.clearData();
-        model.setOwnWorkingTree(xml::Document::fromElement(state.tree->root().copy()));
-        model.loadDataIntoNewWindow(model, model.workingTree());
-        if (!state.currentMembers.empty() && state.currentMembers[0] > 0)
-            systems->selectMemberRow(state.currentMembers[0]);
+        restoreOwnedWindow(model, state, {systems.get()});
         settle();
         restoring = false;
         recorder.reset(snapshot());
@@ -151,7 +147,7 @@ private slots:
         QTest::newRow("move") << int(StepKind::MoveTriple) << QString() << u"move triple"_s;
         QTest::newRow("classification") << int(StepKind::Classification) << QString() << u"classification"_s;
         QTest::newRow("term link") << int(StepKind::TermLink) << u"Predicate"_s
-                                   << u"term link in Predicate (term database unchanged)"_s;
+                                   << u"term link in Predicate (database rows stay)"_s;
         QTest::newRow("sub-window") << int(StepKind::SubWindow) << u"condition(s)"_s << u"condition(s)"_s;
         QTest::newRow("unnamed") << int(StepKind::Change) << QString() << u"change"_s;
     }

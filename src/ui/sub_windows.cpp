@@ -267,12 +267,14 @@ Property_Window::Property_Window(SubWindows &windows, const QString &tagName, QW
     grid->addWidget(relationCaption, 8, 1, Qt::AlignLeft | Qt::AlignTop);
     m_termLink =
         createSmallButton(QStringLiteral("\u2188"), QStringLiteral("Link property group to the term database"), frame);
-    // The terminology linking enables it.
+    // Enabled below when the window links terms.
     m_termLink->setEnabled(false);
     grid->addWidget(m_termLink, 8, 1, Qt::AlignRight | Qt::AlignTop);
     auto *plainText = new Result_Group(QStringLiteral("Plain text"), 30, frame);
     grid->addWidget(plainText, 9, 0, 1, 3);
     finishLayout(frame, 40, 15, rows, plainText);
+    if (TermLinking *linking = termLinking())
+        linking->wireGroupButton(m_termLink);
 }
 
 Property_Window::~Property_Window() = default;

@@ -56,6 +56,8 @@ public:
     QAbstractButton *okButton() const { return m_ok; }
     // The window that opened this one.
     QWidget *opener() const { return m_opener; }
+    // Its term linking; null when the sub-windows link no terms.
+    TermLinking *termLinking() const { return m_termLinking.get(); }
 
     // Shows the window modal over its opener, gives the first field the focus and returns when the window was
     // closed. Nested sub-windows stack: each blocks the window that opened it. The window's own undo history
@@ -147,7 +149,7 @@ public:
     Property_Window(SubWindows &windows, const QString &tagName, QWidget *opener);
     ~Property_Window() override;
 
-    // "ↈ": the terminology window for the whole property group (the terminology linking wires it).
+    // "ↈ": the terminology window for the whole property group in triple mode; disabled without term linking.
     QAbstractButton *termLinkButton() const { return m_termLink; }
 
 private:

@@ -243,11 +243,42 @@ bool TermLinking::openTripleForRow(int row)
         if (!triple.isNull())
             tripleId = triple.attribute(termIdAttribute);
     }
+    return openTripleWindow(element, request.target.xPath, tripleId);
+}
+
+bool TermLinking::openTripleForGroup()
+{
+    // The property group's term field and its standard target: the group is the slot above that term.
+    for (int i = 0; i < m_model.fieldCount(); ++i) {
+        const capture::FieldRow &r = m_model.row(i);
+        if (r.kind != capture::FieldKind::Term)
+            continue;
+        const capture::TargetPair &standard = m_model.standardTargets().at(r.standardIndex);
+        const xml::Element tree = m_model.workingTree();
+        const xml::Element term = xml::findByFieldPath(tree, standard.xPath);
+        const xml::Element fieldElement = xml::findByFieldPath(tree, capture::fieldElementXPath(standard));
+        const xml::Element slot = fieldElement.isNull() ? xml::Element() : fieldElement.parent();
+        if (term.isNull() || slot.isNull())
+            return false;
+        return openTripleWindow(term, standard.xPath, slot.attribute(termIdAttribute));
+    }
+    return false;
+}
+
+void TermLinking::wireGroupButton(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    button->setEnabled(true);
+    connect(button, &QAbstractButton::clicked, this, [this] { openTripleForGroup(); });
+}
+
+bool TermLinking::openTripleWindow(xml::Element element, const QString &nestedXPath, const QString &tripleId)
+{
     if (tripleId.trimmed().isEmpty())
         return false;
-
     TerminologyWindow *window = createWindow();
-    if (!window->openForTriple(place(element, request.target.xPath), tripleId)) {
+    if (!window->openForTriple(place(element, nestedXPath), tripleId)) {
         delete window;
         return false;
     }

@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
+
 namespace vorlex::collection {
 class Session;
 class Workspace;
@@ -86,6 +88,11 @@ public:
     bool openForRow(int row);
     // The "ↈ" button of a row; true when the terminology window opened in triple mode.
     bool openTripleForRow(int row);
+    // The property window's own "ↈ": triple mode for the whole property group, the slot the window edits (the
+    // parent of its term at the term row's standard target). True when the window opened.
+    bool openTripleForGroup();
+    // Enables that button and makes it call openTripleForGroup.
+    void wireGroupButton(QAbstractButton *button);
 
     // The term-mode window while it is open (the capture window waits for it), else null.
     TerminologyWindow *termWindow() const { return m_termWindow; }
@@ -110,6 +117,9 @@ protected:
 private:
     terminology::TerminologyPlace place(xml::Element element, const QString &nestedXPath) const;
     TerminologyWindow *createWindow();
+    // Opens a triple-mode window on the triple with that ID (element: the field's text element); the capture
+    // window goes on meanwhile.
+    bool openTripleWindow(xml::Element element, const QString &nestedXPath, const QString &tripleId);
     void termWindowClosed(int row, const QString &elementPath, const QString &elementWindowPath);
 
     capture::CaptureModel &m_model;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@ namespace vorlex::ui {
 using namespace terminology;
 
 namespace {
+
+// The search drop-down's own width in characters; the column's entry fields make it wider.
+constexpr int searchMinimumCharacters = 12;
 
 QGroupBox *labelledFrame(const QString &title, QWidget *parent)
 {
@@ -138,6 +142,13 @@ void TerminologyWindow::buildLayout()
     grid->addWidget(m_newTerm, 4, 1);
     m_search = dropDown(tk::DropDown::Mode::Editable, {}, QStringLiteral("Term search"), search);
     m_search->lineEdit()->installEventFilter(this);
+    // The search may hold thousands of hits: its width must not be measured over them (that cost tens of
+    // milliseconds at every opening and let the window's width follow the longest name), nor may the popup
+    // measure every row.
+    m_search->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_search->setMinimumContentsLength(searchMinimumCharacters);
+    if (auto *list = qobject_cast<QListView *>(m_search->view()))
+        list->setUniformItemSizes(true);
     grid->addWidget(m_search, 6, 0);
     grid->addWidget(createCaption(QStringLiteral("Term search"), search), 7, 0);
     m_foundWordClass =

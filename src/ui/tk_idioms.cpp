@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -163,8 +164,9 @@ void bindEntry(QLineEdit *entry, TextVariable *variable)
 
 // Built as an editable combo box: only its line edit can show a text that is not an item. In the read-only
 // mode the line edit refuses typing and a click on it opens the list like a plain drop-down.
-DropDown::DropDown(Mode mode, QWidget *parent) : QComboBox(parent), m_mode(mode)
+DropDown::DropDown(Mode mode, QWidget *parent) : QComboBox(parent), m_mode(mode), m_items(new QStringListModel(this))
 {
+    setModel(m_items);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
@@ -181,17 +183,13 @@ DropDown::DropDown(Mode mode, QWidget *parent) : QComboBox(parent), m_mode(mode)
 void DropDown::setItems(const QStringList &items)
 {
     const QString shown = value();
-    clear();
-    addItems(items);
+    m_items->setStringList(items);
     setValue(shown);
 }
 
 QStringList DropDown::items() const
 {
-    QStringList list;
-    for (int i = 0; i < count(); ++i)
-        list.append(itemText(i));
-    return list;
+    return m_items->stringList();
 }
 
 QString DropDown::value() const

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPalette;
 class QPlainTextEdit;
+class QStringListModel;
 class QTextEdit;
 class QWidget;
 
@@ -105,7 +106,8 @@ void bindEntry(QLineEdit *entry, TextVariable *variable);
 // A drop-down that shows whatever value the program gives it, also one that is not in its list, and whose
 // list can be replaced without touching the shown value. userChanged is emitted only for the user's pick
 // from the list or, when editable, for typed text; the program's writes never emit it, so a handler bound
-// to it needs no blocking.
+// to it needs no blocking. The list is one string-list model, replaced in one go (thousands of search hits fill
+// it in a millisecond).
 class DropDown final : public QComboBox
 {
     Q_OBJECT
@@ -137,6 +139,7 @@ protected:
 private:
     void onActivated(int index);
     Mode m_mode;
+    QStringListModel *m_items;
 };
 
 // Binds a drop-down to a variable: the user's choice or typing writes it as User, every write shows.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +91,47 @@ struct Started
 };
 
 const QString subjectPath = u"./systems/system/subject/subject"_s;
+const QString subjectSlotPath = u"./systems/system/subject"_s;
+
+// The main subject "red The valves": a property group of linked words, so that it has an identifier and its own
+// triple-list entry; the system's other words are linked too, so the system has one as well.
+void makeLinkedPropertyGroup(xml::Element provision)
+{
+    xml::Element slot = xml::findByFieldPath(provision, subjectSlotPath);
+    xml::Element red = xml::findByFieldPath(slot, u"./property[1]"_s);
+    red.setText(u"red"_s);
+    red.setAttribute(u"termID"_s, u"log-red"_s);
+    xml::findByFieldPath(slot, u"./subject"_s).setAttribute(u"termID"_s, u"log-valves"_s);
+    xml::findByFieldPath(provision, u"./systems/system/predicate"_s).setAttribute(u"termID"_s, u"log-has"_s);
+    xml::findByFieldPath(provision, u"./systems/system/object/object"_s).setAttribute(u"termID"_s, u"log-10mm"_s);
+}
+
+std::optional<model::TripleListEntry> listEntry(const model::TripleList &list, const QString &id)
+{
+    for (const model::TripleListEntry &e : list) {
+        if (e.tripleId == id)
+            return e;
+    }
+    return std::nullopt;
+}
+
+// Runs check inside the property window of the main subject, opened by its "P" button, and closes the window
+// afterwards; false when the window did not open or check did not run to its end.
+bool inPropertyWindow(Started &s, const std::function<bool(ui::Property_Window &)> &check)
+{
+    bool finished = false;
+    const QMetaObject::Connection c = QObject::connect(
+        &s.gui().subWindows(), &ui::SubWindows::windowOpened, &s.gui(), [&](ui::SubCaptureWindow *window) {
+            QTimer::singleShot(0, window, [&finished, &check, window] {
+                if (auto *properties = qobject_cast<ui::Property_Window *>(window))
+                    finished = check(*properties);
+                window->close();
+            });
+        });
+    QTest::mouseClick(s.gui().fieldTable().at(0).secondButton, Qt::LeftButton);
+    QObject::disconnect(c);
+    return finished;
+}
 
 } // namespace
 
@@ -377,6 +419,149 @@ private slots:
         QVERIFY(w->isVisible());
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_COMPARE(gui.termLinking().tripleWindows().size(), 0);
+    }
+
+    // The property window's "ↈ" opens triple mode for the whole group: the group's triple-list text, its
+    // identifier as the source of the relation. The property window goes on meanwhile; OK writes both triples,
+    // the relation and its log row, and the group keeps its identifier (a relation links no element).
+    void propertyGroupButtonRelatesTheGroup()
+    {
+        Started s(makeLinkedPropertyGroup);
+        const QString groupId = s.termId(subjectSlotPath);
+        const QString systemId = s.termId(u"./systems/system"_s);
+        QVERIFY(!groupId.isEmpty());
+        QVERIFY(!systemId.isEmpty());
+        const auto group = listEntry(s.window->workspace().tripleList(), groupId);
+        const auto system = listEntry(s.window->workspace().tripleList(), systemId);
+        QVERIFY(group && system);
+        QCOMPARE(group->tripleText, u"red The valves"_s);
+        QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("green"));
+        const qint64 logs = s.rowCount(u"Log"_s);
+
+        const bool ran = inPropertyWindow(s, [&](ui::Property_Window &properties) {
+            QAbstractButton *link = properties.termLinkButton();
+            [&] {
+                QVERIFY(link->isEnabled());
+                QCOMPARE(test::accessibleName(link), u"Link property group to the term database"_s);
+            }();
+            QTest::mouseClick(link, Qt::LeftButton);
+            const QList<ui::TerminologyWindow *> open = properties.termLinking()->tripleWindows();
+            if (open.size() != 1 || !QTest::qWaitForWindowExposed(open.first()))
+                return false;
+            ui::TerminologyWindow *w = open.first();
+            bool checked = false;
+            [&] {
+                QVERIFY(!w->isModal());
+                QCOMPARE(w->form().mode(), terminology::WindowMode::Triple);
+                QCOMPARE(w->form().dbID(), std::optional<QString>(groupId));
+                QCOMPARE(w->form().place().nestedXPath, u"./subject"_s);
+                QCOMPARE(w->elementText()->text(), group->tripleText);
+                QVERIFY(!w->elementText()->isEnabled());
+                QCOMPARE(w->elementType()->value(), u"triple"_s);
+                QVERIFY(!w->elementType()->isEnabled());
+                QVERIFY(w->localSearchCheck()->isChecked());
+                QVERIFY(!w->localSearchCheck()->isEnabled());
+
+                // The property window takes input while the terminology window is open.
+                QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &properties);
+                auto *property2 = qobject_cast<ui::EntryField *>(properties.fieldTable().at(2).widget);
+                property2->setFocus();
+                QTest::keyClicks(property2, u"big"_s);
+                QCOMPARE(properties.captureModel().fieldText(2), u"big"_s);
+                QTest::keyClick(property2, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(property2, Qt::Key_Delete);
+                QCOMPARE(properties.captureModel().fieldText(2), QString());
+
+                // The system's triple, picked by its position in the list, and "refers to".
+                const model::TripleList &offered = w->form().relevantTriples();
+                const auto at = std::find_if(offered.cbegin(), offered.cend(),
+                                             [&](const model::TripleListEntry &e) { return e.tripleId == systemId; });
+                QVERIFY(at != offered.cend());
+                emit w->search()->activated(int(at - offered.cbegin()));
+                w->relation()->lineEdit()->setFocus();
+                QTest::keyClicks(w->relation()->lineEdit(), u"refers to"_s);
+                QCOMPARE(w->form().termStatus(), std::optional(terminology::TermStatus::NewRelation));
+                QVERIFY(w->okButton()->isEnabled());
+                QTest::mouseClick(w->okButton(), Qt::LeftButton);
+                QTRY_VERIFY(properties.termLinking()->tripleWindows().isEmpty());
+                QVERIFY(properties.isVisible());
+                checked = true;
+            }();
+            return checked;
+        });
+        QVERIFY(ran);
+
+        auto db = terminology::SqliteConnection::open(s.folder.filePath(u"termDB/term.db"_s));
+        QVERIFY(db);
+        const auto relations = db->query(u"SELECT UUID_1, RELATION, UUID_2 FROM Relations"_s, {},
+                                         terminology::SqliteConnection::Keep::Once);
+        QVERIFY(relations && relations->size() == 1);
+        QCOMPARE(relations->first().value(0).toString(), groupId);
+        QCOMPARE(relations->first().value(1).toString(), u"refers to"_s);
+        QCOMPARE(relations->first().value(2).toString(), systemId);
+        const auto triples = db->query(u"SELECT UUID, TRIPLE_STRING FROM Triples ORDER BY TRIPLE_STRING"_s, {},
+                                       terminology::SqliteConnection::Keep::Once);
+        QVERIFY(triples && triples->size() == 2);
+        QCOMPARE(triples->at(0).value(1).toString(), group->tripleText);
+        QCOMPARE(triples->at(1).value(0).toString(), systemId);
+        // Each triple's log row (in triple-list order), then the relation's.
+        const auto log = db->query(u"SELECT USED_TABLE, ITEM_UUID FROM Log ORDER BY rowid"_s, {},
+                                   terminology::SqliteConnection::Keep::Once);
+        QVERIFY(log && log->size() == logs + 3);
+        QStringList written;
+        for (qsizetype i = logs; i < log->size(); ++i)
+            written.append(log->at(i).value(0).toString() + u' ' + log->at(i).value(1).toString());
+        const model::TripleList &list = s.window->workspace().tripleList();
+        const bool groupFirst =
+            std::find(list.cbegin(), list.cend(), *group) < std::find(list.cbegin(), list.cend(), *system);
+        const QString relationId = db->query(u"SELECT UUID FROM Relations"_s)->first().value(0).toString();
+        QCOMPARE(written,
+                 (QStringList{u"Triples "_s + (groupFirst ? groupId : systemId),
+                              u"Triples "_s + (groupFirst ? systemId : groupId), u"Relations "_s + relationId}));
+        QCOMPARE(s.rowCount(u"Terms"_s), 0);
+        // No element took a link: the group keeps its identifier and its words their log IDs.
+        QCOMPARE(s.termId(subjectSlotPath), groupId);
+        QCOMPARE(s.termId(subjectPath), u"log-valves"_s);
+        QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("green"));
+    }
+
+    // Closing the property window takes its open terminology window with it, unwritten.
+    void closingThePropertyWindowClosesItsTripleWindow()
+    {
+        Started s(makeLinkedPropertyGroup);
+        const qint64 logs = s.rowCount(u"Log"_s);
+        QPointer<ui::TerminologyWindow> left;
+        const bool ran = inPropertyWindow(s, [&](ui::Property_Window &properties) {
+            QTest::mouseClick(properties.termLinkButton(), Qt::LeftButton);
+            if (properties.termLinking()->tripleWindows().size() != 1)
+                return false;
+            left = properties.termLinking()->tripleWindows().first();
+            return true;
+        });
+        QVERIFY(ran);
+        QTRY_VERIFY(!left);
+        QCOMPARE(s.rowCount(u"Log"_s), logs);
+        QCOMPARE(s.rowCount(u"Relations"_s), 0);
+    }
+
+    // A property window opened on a plain term gives the new group a fresh identifier that no triple-list entry
+    // has yet: "ↈ" opens nothing.
+    void propertyGroupButtonWithoutListedGroupOpensNothing()
+    {
+        Started s;
+        QString newId;
+        int opened = -1;
+        const bool ran = inPropertyWindow(s, [&](ui::Property_Window &properties) {
+            newId = properties.captureModel().workingTree().attribute(u"termID"_s);
+            if (!properties.termLinkButton()->isEnabled())
+                return false;
+            QTest::mouseClick(properties.termLinkButton(), Qt::LeftButton);
+            opened = int(properties.termLinking()->tripleWindows().size());
+            return true;
+        });
+        QVERIFY(ran);
+        QVERIFY(!newId.isEmpty());
+        QCOMPARE(opened, 0);
     }
 
     // A predicate whose triple is not in the triple list (or has no identifier yet) opens nothing.

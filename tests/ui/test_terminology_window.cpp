@@ -5,6 +5,7 @@
 #include "ui/terminology_window.h"
 #include "ui_test_support.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -153,6 +154,41 @@ private slots:
         QCOMPARE(s.window.statusBar()->text(), u"Use the found term \"valve\"."_s);
         QTest::mouseClick(s.window.okButton(), Qt::LeftButton);
         QCOMPARE(s.f.rows(u"SELECT ITEM_UUID FROM Log"_s).first().value(0).toString(), u"t-v2"_s);
+    }
+
+    // Thousands of hits, one with a very long name: the list holds every one, the window is as wide as without
+    // hits, and the second of two equal names is picked through the popup by its position.
+    void manyHitsKeepTheWidthAndPickByPosition()
+    {
+        Setup s;
+        s.f.rows(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 u"INSERT INTO Terms SELECT 't-' || i, 'valve ' || i, 'noun' FROM n"_s);
+        s.f.rows(u"INSERT INTO Terms VALUES ('t-v1', 'valve', 'noun'), ('t-v2', 'valve', 'verb'), ('t-long', ?, "
+                 u"'noun')"_s,
+                 QVariantList{QString(u"valve "_s + QString(200, u'w'))});
+        ui::TerminologyWindow empty{s.f.db.get(), s.words.get(), nullptr};
+        empty.openForTerm(opening(u"gasket"_s));
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        s.window.openForTerm(opening(u"valve"_s));
+        s.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QCOMPARE(s.window.search()->count(), 3003);
+        QCOMPARE(s.window.search()->items().mid(0, 2), (QStringList{u"valve"_s, u"valve"_s}));
+        QCOMPARE(s.window.width(), empty.width());
+        QCOMPARE(s.window.foundWordClass()->value(), u"noun"_s);
+
+        ui::tk::DropDown *search = s.window.search();
+        search->showPopup();
+        QAbstractItemView *list = search->view();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(s.window.form().fields().selectedEntry, std::optional<int>(1));
+        QCOMPARE(s.window.foundWordClass()->value(), u"verb"_s);
+        QCOMPARE(search->value(), u"valve"_s);
     }
 
     void tickingGlobalAfterKeepWritesTheReference()

@@ -1,10 +1,11 @@
 // The terminology window as the main window opens it (offscreen), on a generated term database of 50,000 terms
 // and 200,000 log rows in the program folder: a double-click on a field whose text was used before (best match,
-// preset, widgets shown), on a linked field (its stored data loaded), on a new text, and one keystroke in the
-// neutral term field of a window just opened (the term searches of the new text, not cached yet). The same
-// opening without a database is the widgets' share; the best match and the term search with the arguments the
-// window passes are the database's. Target: the term search and the best match <= 5 ms each (medians); the
-// window's work per double-click or keystroke includes several of them.
+// preset, widgets shown), on a linked field (its stored data loaded), on a new text, one keystroke in the neutral
+// term field of a window just opened (the term searches of the new text, not cached yet), and the search list of
+// thousands of hits dropped down. The same opening without a database is the widgets' share; the best match and
+// the term search with the arguments the window passes are the database's. Targets: the term search and the best
+// match <= 5 ms each (medians), several of which make up a double-click or keystroke; a double-click, the window
+// shown, well under 16 ms.
 //   bench_term_linking [--benchmark_...]
 #include "collection/config.h"
 #include "generators.h"
@@ -200,6 +201,25 @@ void BM_Window_KeystrokeInNeutralTerm(benchmark::State &state)
     }
 }
 
+void BM_SearchPopup_Linked(benchmark::State &state)
+{
+    // The search list of a linked field's window (thousands of hits) dropped down and closed again.
+    Program &p = program();
+    ui::EntryField *entry = p.predicate(p.linkedText, p.linkedId);
+    ui::TerminologyWindow *window = p.open(entry);
+    ui::tk::DropDown *search = window->search();
+    for (auto _ : state) {
+        search->showPopup();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        search->hidePopup();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = double(search->count());
+    p.close(window);
+}
+
 void BM_DoubleClick_NoDatabase(benchmark::State &state)
 {
     // The same opening on a new text without a term database: the window's widgets alone.
@@ -252,6 +272,7 @@ BENCHMARK(BM_DoubleClick_EarlierUse)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DoubleClick_Linked)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DoubleClick_NewText)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchPopup_Linked)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DoubleClick_NoDatabase)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(repetitions)

@@ -26,31 +26,11 @@ namespace {
 
 // A program folder with databases and a collection of one provision "cable 1 has screen"; edit changes that
 // provision in the file before the window starts.
-struct Started
+struct Started : test::StartedWindow
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
-
     explicit Started(const std::function<void(xml::Element provision)> &edit = {})
-    {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        const QString collection = folder.filePath(u"provisions.xml"_s);
-        QVERIFY(test::writeCollection(collection, {test::provisionOf(u"cable 1"_s)}));
-        if (edit) {
-            auto doc = xml::Document::parseFile(collection);
-            QVERIFY(doc);
-            edit(doc->root().firstChild(u"provisionContainer"_s).firstChild(u"provision"_s));
-            QFile file(collection);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QVERIFY(xml::writeAll(file, xml::toFileForm(*doc)));
-        }
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
-    }
-    ui::GUI &gui() { return window->gui(); }
-    xml::Element tree() { return gui().session().xmlStructure(); }
+        : StartedWindow({test::provisionOf(u"cable 1"_s)}, edit)
+    {}
     QString textAt(const QString &path) { return xml::findByFieldPath(tree(), path).text(); }
     ui::EntryField *entry(int field)
     {

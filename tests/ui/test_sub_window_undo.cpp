@@ -33,34 +33,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Started
+struct Started : test::StartedWindow
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
-
     explicit Started(const QList<test::ProvisionSpec> &provisions = {test::provisionOf(u"pump"_s)})
+        : StartedWindow(provisions)
     {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        const QString collection = folder.filePath(u"provisions.xml"_s);
-        QVERIFY(test::writeCollection(collection, provisions));
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
         QTRY_VERIFY(gui().systemsGroup()->controls().tree->topLevelItemCount() > 0);
         QCoreApplication::processEvents();
     }
-    ui::GUI &gui() { return window->gui(); }
     QUndoStack &mainStack() { return gui().undo().stack(); }
-    // The provision and its metadata as they would be written.
-    QByteArray state()
-    {
-        const xml::Element metadata = gui().session().metadataElement();
-        QByteArray bytes = xml::elementToFileForm(gui().session().xmlStructure());
-        if (!metadata.isNull())
-            bytes += xml::elementToFileForm(metadata);
-        return bytes;
-    }
     QLineEdit *entry(int field) { return qobject_cast<QLineEdit *>(gui().fieldTable().at(std::size_t(field)).widget); }
     QAbstractButton *tripleButton(int field) { return gui().fieldTable().at(std::size_t(field)).firstButton; }
 };

@@ -31,31 +31,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Started
+struct Started : test::StartedWindow
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
-
     explicit Started(const std::function<void(xml::Element provision)> &edit = {})
-    {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        const QString collection = folder.filePath(u"provisions.xml"_s);
-        QVERIFY(test::writeCollection(collection, {test::provisionOf(u"pump"_s)}));
-        if (edit) {
-            auto doc = xml::Document::parseFile(collection);
-            QVERIFY(doc);
-            edit(doc->root().firstChild(u"provisionContainer"_s).firstChild(u"provision"_s));
-            QFile file(collection);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QVERIFY(xml::writeAll(file, xml::toFileForm(*doc)));
-        }
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
-    }
-    ui::GUI &gui() { return window->gui(); }
-    xml::Element tree() { return gui().session().xmlStructure(); }
+        : StartedWindow({test::provisionOf(u"pump"_s)}, edit)
+    {}
     QString xmlView() { return gui().xmlView()->toPlainText(); }
     QString plainText() { return gui().plainTextGroup()->textField()->toPlainText(); }
     QAbstractButton *button(int field, bool second)

@@ -38,33 +38,18 @@ namespace {
 
 // A program folder with databases and one saved provision "The valves / has / 10 mm"; edit changes it in the
 // file before the window starts.
-struct Started
+test::ProvisionSpec valvesProvision()
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
+    test::ProvisionSpec spec = test::provisionOf(u"The valves"_s);
+    spec.object = u"10 mm"_s;
+    return spec;
+}
 
+struct Started : test::StartedWindow
+{
     explicit Started(const std::function<void(xml::Element provision)> &edit = {})
-    {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        const QString collection = folder.filePath(u"provisions.xml"_s);
-        test::ProvisionSpec spec = test::provisionOf(u"The valves"_s);
-        spec.object = u"10 mm"_s;
-        QVERIFY(test::writeCollection(collection, {spec}));
-        if (edit) {
-            auto doc = xml::Document::parseFile(collection);
-            QVERIFY(doc);
-            edit(doc->root().firstChild(u"provisionContainer"_s).firstChild(u"provision"_s));
-            QFile file(collection);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QVERIFY(xml::writeAll(file, xml::toFileForm(*doc)));
-        }
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
-    }
-    ui::GUI &gui() { return window->gui(); }
-    xml::Element tree() { return gui().session().xmlStructure(); }
+        : StartedWindow({valvesProvision()}, edit)
+    {}
     ui::EntryField *entry(int field)
     {
         return qobject_cast<ui::EntryField *>(gui().fieldTable().at(std::size_t(field)).widget);

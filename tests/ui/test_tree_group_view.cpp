@@ -17,22 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Started
+struct Started : test::StartedWindow
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
-
-    Started()
-    {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        const QString collection = folder.filePath(u"provisions.xml"_s);
-        QVERIFY(test::writeCollection(collection, {test::provisionOf(u"cable"_s)}));
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
-    }
-    ui::GUI &gui() { return window->gui(); }
+    Started() : StartedWindow({test::provisionOf(u"cable"_s)}) {}
     QString textAt(const QString &xPath)
     {
         const xml::Element e = xml::findByFieldPath(gui().session().xmlStructure(), xPath);

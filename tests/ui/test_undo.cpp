@@ -26,37 +26,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Started
+struct Started : test::StartedWindow
 {
-    test::ProgramFolder folder;
-    std::unique_ptr<test::Window> window;
-    QString collection;
-
     explicit Started(const QList<test::ProvisionSpec> &provisions = {test::provisionOf(u"cable"_s)})
+        : StartedWindow(provisions)
     {
-        QVERIFY(folder.createDatabases());
-        QVERIFY(folder.copyProgramFiles());
-        collection = folder.filePath(u"provisions.xml"_s);
-        QVERIFY(test::writeCollection(collection, provisions));
-        QVERIFY(folder.writeConfig(collection));
-        window = std::make_unique<test::Window>(folder);
-        QVERIFY(window->start());
         QTRY_VERIFY(gui().systemsGroup()->controls().tree->topLevelItemCount() > 0);
         QCoreApplication::processEvents();
     }
-    ui::GUI &gui() { return window->gui(); }
     QLineEdit *entry(int field) { return qobject_cast<QLineEdit *>(gui().fieldTable().at(std::size_t(field)).widget); }
     QAction *undoAction() { return gui().undo().undoAction(); }
     QAction *redoAction() { return gui().undo().redoAction(); }
-    // The provision and its metadata as they would be written.
-    QByteArray state()
-    {
-        const xml::Element metadata = gui().session().metadataElement();
-        QByteArray bytes = xml::elementToFileForm(gui().session().xmlStructure());
-        if (!metadata.isNull())
-            bytes += xml::elementToFileForm(metadata);
-        return bytes;
-    }
     QString textAt(const QString &xPath)
     {
         const xml::Element e = xml::findByFieldPath(gui().session().xmlStructure(), xPath);

@@ -8,7 +8,9 @@
 #include "support/test_support.h"
 #include "terminology/sqlite_db.h"
 #include "ui/top_level_window.h"
+#include "xml/document.h"
 #include "xml/field_path.h"
+#include "xml/serializer.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -269,6 +271,35 @@ bool Window::start()
     ui::fitToContent(m_top.get());
     m_top->show();
     return QTest::qWaitForWindowExposed(m_top.get());
+}
+
+StartedWindow::StartedWindow(const QList<ProvisionSpec> &provisions,
+                             const std::function<void(xml::Element provision)> &edit)
+{
+    QVERIFY(folder.createDatabases());
+    QVERIFY(folder.copyProgramFiles());
+    collection = folder.filePath(QStringLiteral("provisions.xml"));
+    QVERIFY(writeCollection(collection, provisions));
+    if (edit) {
+        auto doc = xml::Document::parseFile(collection);
+        QVERIFY(doc);
+        edit(doc->root().firstChild(QStringLiteral("provisionContainer")).firstChild(QStringLiteral("provision")));
+        QFile file(collection);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(xml::writeAll(file, xml::toFileForm(*doc)));
+    }
+    QVERIFY(folder.writeConfig(collection));
+    window = std::make_unique<Window>(folder);
+    QVERIFY(window->start());
+}
+
+QByteArray StartedWindow::state() const
+{
+    const xml::Element metadata = window->gui().session().metadataElement();
+    QByteArray bytes = xml::elementToFileForm(window->gui().session().xmlStructure());
+    if (!metadata.isNull())
+        bytes += xml::elementToFileForm(metadata);
+    return bytes;
 }
 
 QString accessibleName(QWidget *w)

@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/program_services.h"
+#include "xml/element.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -140,6 +142,24 @@ private:
     std::unique_ptr<collection::Workspace> m_workspace;
     std::unique_ptr<QMainWindow> m_top;
     ui::GUI *m_gui = nullptr;
+};
+
+// A program folder with databases and a collection file of these provisions, and the main window started on
+// it. edit, when given, changes the first provision in the file before the window starts. A failed step is a
+// test failure (QVERIFY); the test should check QTest::currentTestFailed() before going on.
+struct StartedWindow
+{
+    explicit StartedWindow(const QList<ProvisionSpec> &provisions,
+                           const std::function<void(xml::Element provision)> &edit = {});
+
+    ui::GUI &gui() { return window->gui(); }
+    xml::Element tree() { return gui().session().xmlStructure(); }
+    // The provision and its metadata as they would be written (undo and redo compare them byte for byte).
+    QByteArray state() const;
+
+    ProgramFolder folder;
+    QString collection;
+    std::unique_ptr<Window> window;
 };
 
 // The name a screen reader hears for w (its accessible interface's name).

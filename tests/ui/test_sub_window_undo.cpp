@@ -30,6 +30,7 @@
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
+using test::rowTexts;
 
 namespace {
 
@@ -92,18 +93,6 @@ void inside(ui::GUI &gui, std::function<void(ui::SubCaptureWindow *)> script)
         if (window->isRunning())
             window->close();
     });
-}
-
-QStringList rowTexts(QTreeWidget *tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QStringList columns;
-        for (int c = 1; c < tree->columnCount(); ++c)
-            columns.append(tree->topLevelItem(i)->text(c));
-        rows.append(columns.join(u'|'));
-    }
-    return rows;
 }
 
 // The positions of the selected rows.

@@ -14,6 +14,7 @@
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
+using test::rowTexts;
 
 namespace {
 
@@ -26,18 +27,6 @@ struct Started : test::StartedWindow
         return e.isNull() ? u"<none>"_s : e.text();
     }
 };
-
-QStringList rowTexts(QTreeWidget *tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QStringList columns;
-        for (int c = 1; c < tree->columnCount(); ++c)
-            columns.append(tree->topLevelItem(i)->text(c));
-        rows.append(columns.join(u'|'));
-    }
-    return rows;
-}
 
 void typeInto(QLineEdit *entry, const QString &text)
 {

@@ -23,6 +23,7 @@
 
 using namespace vorlex;
 using namespace Qt::StringLiterals;
+using test::rowTexts;
 
 namespace {
 
@@ -60,18 +61,6 @@ void typeInto(QLineEdit *entry, const QString &text)
     entry->setFocus();
     entry->selectAll();
     QTest::keyClicks(entry, text);
-}
-
-QStringList rowTexts(QTreeWidget *tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QStringList columns;
-        for (int c = 1; c < tree->columnCount(); ++c)
-            columns.append(tree->topLevelItem(i)->text(c));
-        rows.append(columns.join(u'|'));
-    }
-    return rows;
 }
 
 } // namespace

@@ -302,6 +302,18 @@ QByteArray StartedWindow::state() const
     return bytes;
 }
 
+QStringList rowTexts(QTreeWidget *tree)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QStringList columns;
+        for (int c = 1; c < tree->columnCount(); ++c)
+            columns.append(tree->topLevelItem(i)->text(c));
+        rows.append(columns.join(u'|'));
+    }
+    return rows;
+}
+
 QString accessibleName(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);

@@ -24,6 +24,8 @@
 
 class QWidget;
 
+class QTreeWidget;
+
 namespace vorlex::test {
 
 // Answers the window's dialogs from queues. A question with no scripted answer is answered "cancel" (file
@@ -161,6 +163,9 @@ struct StartedWindow
     QString collection;
     std::unique_ptr<Window> window;
 };
+
+// The rows of a triple list's tree, each its columns after the first joined with "|".
+QStringList rowTexts(QTreeWidget *tree);
 
 // The name a screen reader hears for w (its accessible interface's name).
 QString accessibleName(QWidget *w);

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
@@ -54,16 +56,27 @@ void TestReadOnlyProgramFolder::saysOnceWhereItKeepsItsData()
     QVERIFY(folder.isValid());
     QVERIFY(folder.createDatabases());
     QVERIFY(folder.copyProgramFiles());
-    const QString user = folder.filePath(u"home/.local/share/vorlex"_s);
+    // The user's data folder lies outside the program folder, which is made read-only below.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString user = home.filePath(u".local/share/vorlex"_s);
 
+    // The program folder and its termDB folder read-only, as an install under /usr leaves them.
     QString program = folder.path();
+    const QString termFolder = folder.filePath(u"termDB"_s);
     const QFile::Permissions open = QFileInfo(program).permissions();
+    const QFile::Permissions termOpen = QFileInfo(termFolder).permissions();
+    QFile::setPermissions(termFolder, QFile::ReadOwner | QFile::ExeOwner);
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    // Given back on every way out, so the temporary folder can be removed.
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder.path(), open);
+        QFile::setPermissions(termFolder, termOpen);
+    });
+    // Permissions do not hold for root: a folder that does not exist stands in for the read-only one.
     const bool chmodHolds = !collection::folderIsWritable(program);
-    if (!chmodHolds) {
-        QFile::setPermissions(program, open);
+    if (!chmodHolds)
         program = u"/proc/vorlex-no-such-folder-%1"_s.arg(::getpid());
-    }
     QVERIFY(!collection::folderIsWritable(program));
     const collection::ProgramPaths paths = collection::ProgramPaths::fromScriptPath(program);
 
@@ -92,7 +105,6 @@ void TestReadOnlyProgramFolder::saysOnceWhereItKeepsItsData()
     const QList<test::ScriptedDialogs::Call> second = startOnce(folder, paths, user, &configPath);
     for (const test::ScriptedDialogs::Call &c : second)
         QVERIFY2(c.kind != u"information", qPrintable(c.text));
-    QFile::setPermissions(folder.path(), open);
 }
 
 QTEST_MAIN(TestReadOnlyProgramFolder)

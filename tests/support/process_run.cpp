@@ -1,15 +1,28 @@
 #include "support/process_run.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace vorlex::test {
+
+namespace {
+
+QProcessEnvironment isolatedEnvironment()
+{
+    static QTemporaryDir dataHome; // removed when the test process ends
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (dataHome.isValid())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    return env;
+}
+
+} // namespace
 
 ProcessRun runProcess(const QString &program, const QStringList &args, const QByteArray &input,
                       const QProcessEnvironment &env)
 {
     QProcess process;
-    if (!env.isEmpty())
-        process.setProcessEnvironment(env);
+    process.setProcessEnvironment(env.isEmpty() ? isolatedEnvironment() : env);
     process.start(program, args);
     ProcessRun run;
     if (!process.waitForStarted(60000))

@@ -18,7 +18,8 @@ struct ProcessRun
 };
 
 // Runs program with args, writes input to its standard input and closes it, and waits up to two minutes.
-// An empty env leaves the test's environment.
+// An empty env gives the test's environment with the user's data folder (XDG_DATA_HOME) moved to an empty
+// folder of this test process, so that no run reads or writes the real user's settings and database copies.
 ProcessRun runProcess(const QString &program, const QStringList &args, const QByteArray &input = {},
                       const QProcessEnvironment &env = {});
 

@@ -139,11 +139,9 @@ Program &program()
     return *p;
 }
 
-void BM_DoubleClick_EarlierUse(benchmark::State &state)
+// The double-click on entry timed until the window is shown, the window closed untimed; counts its search hits.
+void timeOpening(benchmark::State &state, Program &p, ui::EntryField *entry)
 {
-    // An unlinked field whose text was used before: the best match presets the window.
-    Program &p = program();
-    ui::EntryField *entry = p.predicate(p.generated.sampleElementText, QString());
     for (auto _ : state) {
         ui::TerminologyWindow *window = p.open(entry);
         state.PauseTiming();
@@ -151,6 +149,14 @@ void BM_DoubleClick_EarlierUse(benchmark::State &state)
         p.close(window);
         state.ResumeTiming();
     }
+}
+
+void BM_DoubleClick_EarlierUse(benchmark::State &state)
+{
+    // An unlinked field whose text was used before: the best match presets the window.
+    Program &p = program();
+    ui::EntryField *entry = p.predicate(p.generated.sampleElementText, QString());
+    timeOpening(state, p, entry);
 }
 
 void BM_DoubleClick_Linked(benchmark::State &state)
@@ -158,13 +164,7 @@ void BM_DoubleClick_Linked(benchmark::State &state)
     // A linked field: the stored term loaded with its handlers.
     Program &p = program();
     ui::EntryField *entry = p.predicate(p.linkedText, p.linkedId);
-    for (auto _ : state) {
-        ui::TerminologyWindow *window = p.open(entry);
-        state.PauseTiming();
-        state.counters["entries"] = double(window->search()->items().size());
-        p.close(window);
-        state.ResumeTiming();
-    }
+    timeOpening(state, p, entry);
 }
 
 void BM_DoubleClick_NewText(benchmark::State &state)
@@ -172,13 +172,7 @@ void BM_DoubleClick_NewText(benchmark::State &state)
     // A text never used: the best match finds nothing, the type "term" derives the terms and searches them.
     Program &p = program();
     ui::EntryField *entry = p.predicate(QStringLiteral("the safety valve"), QString());
-    for (auto _ : state) {
-        ui::TerminologyWindow *window = p.open(entry);
-        state.PauseTiming();
-        state.counters["entries"] = double(window->search()->items().size());
-        p.close(window);
-        state.ResumeTiming();
-    }
+    timeOpening(state, p, entry);
 }
 
 void BM_Window_KeystrokeInNeutralTerm(benchmark::State &state)

@@ -105,12 +105,7 @@ private slots:
     void loadedNestedSubjectAndForeignOperator()
     {
         Started s([](xml::Element provision) {
-            xml::OwnedElement nested = capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, u"subject"_s);
-            xml::findByFieldPath(nested.get(), u"./subject/subject"_s).setText(u"pump"_s);
-            xml::findByFieldPath(nested.get(), u"./predicate"_s).setText(u"drives"_s);
-            xml::findByFieldPath(nested.get(), u"./object/object"_s).setText(u"belt"_s);
-            xml::Element slot = xml::findByFieldPath(provision, u"./systems/system/subject"_s);
-            slot.parent().replace(slot, std::move(nested));
+            test::nestTripleInSubject(provision, u"pump"_s, u"drives"_s, u"belt"_s);
             xml::findByFieldPath(provision, u"./systems/system[2]/subject/subject"_s).setText(u"motor"_s);
             xml::findByFieldPath(provision, u"./systems/internalLink[1]"_s).setText(u"oder"_s);
         });
@@ -140,13 +135,7 @@ private slots:
     // the empty provision.
     void newProvisionClearsTheFields()
     {
-        Started s([](xml::Element provision) {
-            xml::OwnedElement nested = capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, u"subject"_s);
-            xml::findByFieldPath(nested.get(), u"./subject/subject"_s).setText(u"pump"_s);
-            xml::findByFieldPath(nested.get(), u"./predicate"_s).setText(u"drives"_s);
-            xml::Element slot = xml::findByFieldPath(provision, u"./systems/system/subject"_s);
-            slot.parent().replace(slot, std::move(nested));
-        });
+        Started s([](xml::Element provision) { test::nestTripleInSubject(provision, u"pump"_s, u"drives"_s); });
         ui::GUI &gui = s.gui();
         QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("blue"));
         const capture::SharedTarget pair = gui.captureModel().target(0);

@@ -38,6 +38,9 @@ namespace {
 
 // A program folder with databases and one saved provision "The valves / has / 10 mm"; edit changes it in the
 // file before the window starts.
+const QString subjectPath = u"./systems/system/subject/subject"_s;
+const QString subjectSlotPath = u"./systems/system/subject"_s;
+
 test::ProvisionSpec valvesProvision()
 {
     test::ProvisionSpec spec = test::provisionOf(u"The valves"_s);
@@ -73,10 +76,23 @@ struct Started : test::StartedWindow
             return nullptr;
         return w;
     }
+    // A double-click on the subject, a new noun, OK: the subject's termID afterwards, empty when the window did not
+    // open, OK was not enabled or the window did not close.
+    QString linkSubjectAsNewNoun()
+    {
+        ui::TerminologyWindow *w = doubleClick(0);
+        if (!w)
+            return {};
+        w->newWordClass()->lineEdit()->setFocus();
+        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
+        if (!w->okButton()->isEnabled())
+            return {};
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return !gui().termLinking().termWindow(); }))
+            return {};
+        return termId(subjectPath);
+    }
 };
-
-const QString subjectPath = u"./systems/system/subject/subject"_s;
-const QString subjectSlotPath = u"./systems/system/subject"_s;
 
 // The main subject "red The valves": a property group of linked words, so that it has an identifier and its own
 // triple-list entry; the system's other words are linked too, so the system has one as well.
@@ -159,15 +175,7 @@ private slots:
         Started s;
         // Text under an empty termID is not linked.
         QCOMPARE(s.background(0), ui::tk::color("salmon1"));
-        ui::TerminologyWindow *w = s.doubleClick(0);
-        QVERIFY(w);
-        w->newWordClass()->lineEdit()->setFocus();
-        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
-        QVERIFY(w->okButton()->isEnabled());
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        QTRY_VERIFY(!s.gui().termLinking().termWindow());
-
-        const QString id = s.termId(subjectPath);
+        const QString id = s.linkSubjectAsNewNoun();
         QVERIFY(!id.isEmpty());
         auto db = terminology::SqliteConnection::open(s.folder.filePath(u"termDB/term.db"_s));
         QVERIFY(db);
@@ -196,13 +204,7 @@ private slots:
     void linkIsAnUndoStep()
     {
         Started s;
-        ui::TerminologyWindow *w = s.doubleClick(0);
-        QVERIFY(w);
-        w->newWordClass()->lineEdit()->setFocus();
-        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        QTRY_VERIFY(!s.gui().termLinking().termWindow());
-        const QString id = s.termId(subjectPath);
+        const QString id = s.linkSubjectAsNewNoun();
         QVERIFY(!id.isEmpty());
         QVERIFY(s.gui().undo().undoAction()->isEnabled());
         s.gui().undo().undoAction()->trigger();
@@ -244,16 +246,10 @@ private slots:
     void linkedFieldKeepsItsLinkOnEscape()
     {
         Started s;
-        ui::TerminologyWindow *w = s.doubleClick(0);
-        QVERIFY(w);
-        w->newWordClass()->lineEdit()->setFocus();
-        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        QTRY_VERIFY(!s.gui().termLinking().termWindow());
-        const QString id = s.termId(subjectPath);
+        const QString id = s.linkSubjectAsNewNoun();
         QVERIFY(!id.isEmpty());
 
-        w = s.doubleClick(0);
+        ui::TerminologyWindow *w = s.doubleClick(0);
         QVERIFY(w);
         QVERIFY(w->form().linkedAtOpening());
         QCOMPARE(w->statusBar()->text(), u"Keep the existing term \"The valves\"."_s);
@@ -282,13 +278,7 @@ private slots:
         ui::TermLinking subLinking(sub, {}, subWindow, {}, &gui.termLinkWindows());
         QCOMPARE(gui.termLinkWindows().members().size(), std::size_t(2));
 
-        ui::TerminologyWindow *w = s.doubleClick(0);
-        QVERIFY(w);
-        w->newWordClass()->lineEdit()->setFocus();
-        QTest::keyClicks(w->newWordClass()->lineEdit(), u"noun"_s);
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        QTRY_VERIFY(!gui.termLinking().termWindow());
-        const QString id = s.termId(subjectPath);
+        const QString id = s.linkSubjectAsNewNoun();
         QVERIFY(!id.isEmpty());
         QCOMPARE(xml::findByFieldPath(sub.workingTree(), u"./subject"_s).attribute(u"termID"_s), id);
         QCOMPARE(sub.termLinkCache().completeElement(id), std::optional<QString>(u"The valves"_s));
@@ -329,13 +319,7 @@ private slots:
     // A blue field (a slot holding a nested triple) opens the nested-triple window, never the terminology window.
     void blueFieldOpensTheNestedTripleWindow()
     {
-        Started s([](xml::Element provision) {
-            xml::OwnedElement nested = capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, u"subject"_s);
-            xml::findByFieldPath(nested.get(), u"./subject/subject"_s).setText(u"pump"_s);
-            xml::findByFieldPath(nested.get(), u"./predicate"_s).setText(u"drives"_s);
-            xml::Element slot = xml::findByFieldPath(provision, u"./systems/system/subject"_s);
-            slot.parent().replace(slot, std::move(nested));
-        });
+        Started s([](xml::Element provision) { test::nestTripleInSubject(provision, u"pump"_s, u"drives"_s); });
         QCOMPARE(s.entry(0)->palette().color(QPalette::Text), ui::tk::color("blue"));
         QStringList opened;
         bool termWindowWhileOpen = false;

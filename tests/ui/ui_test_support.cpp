@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include "capture/field_table.h"
 #include "collection/collection_file.h"
 #include "collection/config.h"
 #include "collection/export_text_html.h"
@@ -300,6 +301,19 @@ QByteArray StartedWindow::state() const
     if (!metadata.isNull())
         bytes += xml::elementToFileForm(metadata);
     return bytes;
+}
+
+void nestTripleInSubject(xml::Element provision, const QString &subject, const QString &predicate,
+                         const QString &object)
+{
+    xml::OwnedElement nested =
+        capture::createEmptyWorkingTree(capture::WindowKind::NestedTriple, QStringLiteral("subject"));
+    xml::findByFieldPath(nested.get(), QStringLiteral("./subject/subject")).setText(subject);
+    xml::findByFieldPath(nested.get(), QStringLiteral("./predicate")).setText(predicate);
+    if (!object.isEmpty())
+        xml::findByFieldPath(nested.get(), QStringLiteral("./object/object")).setText(object);
+    xml::Element slot = xml::findByFieldPath(provision, QStringLiteral("./systems/system/subject"));
+    slot.parent().replace(slot, std::move(nested));
 }
 
 QStringList rowTexts(QTreeWidget *tree)

@@ -164,6 +164,10 @@ struct StartedWindow
     std::unique_ptr<Window> window;
 };
 
+// Replaces the main subject slot of provision with a nested triple of these words (an empty object stays empty).
+void nestTripleInSubject(xml::Element provision, const QString &subject, const QString &predicate,
+                         const QString &object = QString());
+
 // The rows of a triple list's tree, each its columns after the first joined with "|".
 QStringList rowTexts(QTreeWidget *tree);
 

@@ -28,12 +28,8 @@ void GUI::connectSubWindows()
                                              &m_termLinkWindows);
     });
     // A term link made through the terminology window is an undo step of its own.
-    if (m_undo) {
-        connect(m_termLinking.get(), &TermLinking::linkStarting, this, [this](const QString &field) {
-            m_undo->hint({capture::StepKind::TermLink, field});
-        });
-        connect(m_termLinking.get(), &TermLinking::linkWritten, m_undo.get(), &UndoBinding::endHint);
-    }
+    if (m_undo)
+        m_undo->followTermLinks(m_termLinking.get());
     // A sub-window session opened from this window, nested windows included, is one undo step here: it starts
     // when the outermost sub-window opens and ends once its tree is spliced in and the triples are registered.
     connect(m_subWindows.get(), &SubWindows::windowOpened, this, [this](SubCaptureWindow *window) {

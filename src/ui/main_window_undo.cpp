@@ -20,21 +20,9 @@ void GUI::createUndo()
     m_editMenu->insertAction(first, m_undo->redoAction());
     m_editMenu->insertSeparator(first);
 
-    for (TreeGroupView *view : {m_systemsView.get(), m_performancesView.get()}) {
-        connect(view, &TreeGroupView::operationStarting, this, [this](capture::StepKind kind) {
-            m_undo->hint({kind, {}});
-        });
-        connect(view, &TreeGroupView::operationFinished, m_undo.get(), &UndoBinding::endHint);
-    }
-    for (int field = 0; field < fieldCount; ++field) {
-        QWidget *widget = m_fieldTable.at(std::size_t(field)).widget;
-        if (auto *entry = qobject_cast<EntryField *>(widget)) {
-            connect(entry, &EntryField::swapTagMarking, this, [this, field] {
-                m_undo->hintNextChange({capture::StepKind::SwapTag, fieldLabel(field)});
-            });
-        }
-        m_undo->routeUndoKeys(widget);
-    }
+    m_undo->followTripleList(m_systemsView.get());
+    m_undo->followTripleList(m_performancesView.get());
+    m_undo->followFields(m_fieldTable);
 }
 
 QString GUI::fieldLabel(int field) const

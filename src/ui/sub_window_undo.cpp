@@ -44,27 +44,11 @@ void SubCaptureWindow::startUndo()
         addAction(action);
     }
 
-    for (int field = 0; field < int(fieldTable().size()); ++field) {
-        QWidget *widget = fieldTable().at(std::size_t(field)).widget;
-        if (auto *entry = qobject_cast<EntryField *>(widget)) {
-            connect(entry, &EntryField::swapTagMarking, m_undo.get(), [this, entry] {
-                m_undo->hintNextChange({capture::StepKind::SwapTag, entry->accessibleName()});
-            });
-        }
-        m_undo->routeUndoKeys(widget);
-    }
-    if (TreeGroupView *view = tripleListView()) {
-        connect(view, &TreeGroupView::operationStarting, m_undo.get(), [this](capture::StepKind kind) {
-            m_undo->hint({kind, {}});
-        });
-        connect(view, &TreeGroupView::operationFinished, m_undo.get(), &UndoBinding::endHint);
-    }
-    if (m_termLinking) {
-        connect(m_termLinking.get(), &TermLinking::linkStarting, m_undo.get(), [this](const QString &field) {
-            m_undo->hint({capture::StepKind::TermLink, field});
-        });
-        connect(m_termLinking.get(), &TermLinking::linkWritten, m_undo.get(), &UndoBinding::endHint);
-    }
+    m_undo->followFields(fieldTable());
+    if (TreeGroupView *view = tripleListView())
+        m_undo->followTripleList(view);
+    if (m_termLinking)
+        m_undo->followTermLinks(m_termLinking.get());
     // A window opened from this one, with the windows it opens in turn, is one step here.
     connect(&m_windows, &SubWindows::windowOpened, m_undo.get(), [this](SubCaptureWindow *window) {
         if (window->opener() == this)

@@ -1,6 +1,8 @@
 #include "ui/undo_binding.h"
 
 #include "capture/tree_group.h"
+#include "ui/term_linking.h"
+#include "ui/tree_group_view.h"
 
 #include <QAction>
 #include <QEvent>
@@ -186,6 +188,32 @@ void UndoBinding::routeUndoKeys(QWidget *widget)
     widget->installEventFilter(this);
     for (QLineEdit *edit : widget->findChildren<QLineEdit *>())
         edit->installEventFilter(this);
+}
+
+void UndoBinding::followFields(const FieldRows &rows)
+{
+    for (const FieldRow &row : rows) {
+        if (auto *entry = qobject_cast<EntryField *>(row.widget)) {
+            connect(entry, &EntryField::swapTagMarking, this, [this, entry] {
+                hintNextChange({capture::StepKind::SwapTag, entry->accessibleName()});
+            });
+        }
+        routeUndoKeys(row.widget);
+    }
+}
+
+void UndoBinding::followTripleList(TreeGroupView *view)
+{
+    connect(view, &TreeGroupView::operationStarting, this, [this](capture::StepKind kind) { hint({kind, {}}); });
+    connect(view, &TreeGroupView::operationFinished, this, &UndoBinding::endHint);
+}
+
+void UndoBinding::followTermLinks(TermLinking *linking)
+{
+    connect(linking, &TermLinking::linkStarting, this, [this](const QString &field) {
+        hint({capture::StepKind::TermLink, field});
+    });
+    connect(linking, &TermLinking::linkWritten, this, &UndoBinding::endHint);
 }
 
 bool UndoBinding::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 
 #include "capture/capture_model.h"
 #include "capture/undo_history.h"
+#include "ui/field_widgets.h"
 
 #include <QObject>
 
@@ -16,6 +17,9 @@ class QUndoStack;
 class QWidget;
 
 namespace vorlex::ui {
+
+class TermLinking;
+class TreeGroupView;
 
 class UndoBinding final : public QObject
 {
@@ -55,6 +59,13 @@ public:
     // Ctrl+Z and its kin typed in one of widget's text fields reach the window's actions instead of the field's
     // own one-line undo, which would bypass the window's history.
     void routeUndoKeys(QWidget *widget);
+
+    // What every capture window names as its steps: a swap-tag mark in one of its entry fields (whose undo keys
+    // are routed to the window), each operation of a triple-list view, each term link made through the
+    // terminology window. The objects must outlive the binding or be disconnected with it.
+    void followFields(const FieldRows &rows);
+    void followTripleList(TreeGroupView *view);
+    void followTermLinks(TermLinking *linking);
 
     // Puts a step's state back (the undo stack's commands call it).
     void restore(const capture::CaptureSnapshot &state);
